@@ -1,0 +1,22 @@
+// The shell's bridge object, present only inside the desktop app (and only
+// in the top frame of our own origin).
+export interface HostBridge {
+  invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
+  shell<T = unknown>(operation: string, args?: Record<string, unknown>): Promise<T>;
+  listen(event: string, handler: (e: { event: string; payload: unknown }) => void): () => void;
+  emit(event: string, payload?: unknown): Promise<void>;
+}
+
+declare global {
+  interface Window {
+    __ORVANE__?: HostBridge;
+  }
+}
+
+export function hostBridge(): HostBridge | undefined {
+  return typeof window === 'undefined' ? undefined : window.__ORVANE__;
+}
+
+export function isDesktopHost(): boolean {
+  return hostBridge() !== undefined;
+}

@@ -1,0 +1,32 @@
+import { defineConfig } from 'vitest/config';
+import react from '@vitejs/plugin-react';
+import { licenseNotices } from './build/license-notices.ts';
+
+// The host embeds exactly four files: index.html, renderer.js, its licence
+// notices and one PNG named by content hash. CSS is inlined into the script.
+export default defineConfig({
+  base: './',
+  plugins: [react(), licenseNotices('renderer.js.LICENSE.txt')],
+  define: {
+    __ORVANE_DEFAULT_API_URL__: JSON.stringify(process.env.ORVANE_API_URL ?? 'http://127.0.0.1:4000/api/'),
+  },
+  build: {
+    outDir: process.env.ORVANE_OUT_DIR ?? 'dist',
+    emptyOutDir: true,
+    assetsInlineLimit: 0,
+    cssCodeSplit: false,
+    modulePreload: false,
+    sourcemap: false,
+    rollupOptions: {
+      output: {
+        entryFileNames: 'renderer.js',
+        codeSplitting: false,
+        assetFileNames: '[hash][extname]',
+      },
+    },
+  },
+  test: {
+    include: ['**/*.test.ts', '**/*.test.tsx'],
+    exclude: ['node_modules/**', 'dist/**'],
+  },
+});

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs everything the app and its tests need on a Debian 12 machine.
+# Safe to run again: apt and npm skip what is already there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+APT_PACKAGES=(
+  build-essential cmake ninja-build pkg-config clang-format
+  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
+  libx11-dev libxcomposite-dev libxrandr-dev libxi-dev libxfixes-dev
+  libayatana-appindicator3-dev
+  libjpeg62-turbo-dev libzstd-dev libsodium-dev libcurl4-openssl-dev
+  nlohmann-json3-dev libgtest-dev libgmock-dev
+  xvfb xauth x11-utils openbox dbus dbus-x11 xdotool
+  chromium minisign zstd fonts-noto-cjk
+  nodejs
+)
+
+missing=()
+for p in "${APT_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# One lock file for the interface, the development service and the end-to-end tests.
+if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  npm ci --no-audit --no-fund
+fi

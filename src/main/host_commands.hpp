@@ -1,0 +1,21 @@
+#pragma once
+// The table of host commands the interface may call, wired to the services
+// they need. The same table serves the window and orvane-call.
+#include "main/command.hpp"
+#include "main/events.hpp"
+#include "pc_capture/workflow_state.hpp"
+#include "platform/environment.hpp"
+#include "platform/process.hpp"
+
+namespace orvane {
+
+struct HostServices {
+  platform::Environment& env;
+  platform::ProcessLauncher& launcher;
+  EventSink& events;
+  pc_capture::WorkflowState& workflow;
+};
+
+CommandTable build_command_table(HostServices& services);
+
+}  // namespace orvane

@@ -1,0 +1,483 @@
+// The GTK 3 + WebKitGTK backend of the shell.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "main/dispatcher.hpp"
+#include "main/identity.hpp"
+#include "main/open_external.hpp"
+#include "main/worker_pool.hpp"
+#include "platform/environment.hpp"
+#include "platform/process.hpp"
+#include "shell/app.hpp"
+#include "shell/bridge.hpp"
+#include "shell/process_service.hpp"
+#include "shell/shell_ops.hpp"
+
+namespace orvane::shell {
+namespace {
+
+constexpr std::string_view kProgressEvent = "update-download-progress";
+
+bool is_our_uri(const char* uri) {
+  if (uri == nullptr) return false;
+  const std::string_view u(uri);
+  return u.starts_with(std::string(kOrigin) + "/") || u == kOrigin;
+}
+
+bool has_render_node() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+}
+
+bool has_arg(int argc, char** argv, std::string_view flag) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == flag) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+struct Application::Impl final : Executor, EventSink, ShellOperations {
+  platform::SystemEnvironment env;
+  platform::SystemProcessLauncher launcher;
+  std::unique_ptr<UpdateService> updater;
+  std::unique_ptr<ProcessService> process;
+  std::optional<AvailableUpdate> offered_update;
+  std::unique_ptr<Dispatcher> dispatcher;
+  std::unique_ptr<Bridge> bridge;
+  std::optional<AppContext> context;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  int exit_code = 0;
+  bool automation = false;
+  // Joined when the loop ends, while everything its tasks use still exists.
+  std::unique_ptr<WorkerPool> pool = std::make_unique<WorkerPool>(4);
+
+  // Executor: g_idle_add is safe from any thread and always queues.
+  void post_to_main(std::function<void()> task) override {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer p) -> gboolean {
+          (*static_cast<std::function<void()>*>(p))();
+          return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(task)), [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+  }
+  void post_to_worker(std::function<void()> task) override { pool->post(std::move(task)); }
+
+  // EventSink: any thread; delivered on the main thread to our page only.
+  void emit(std::string_view event, const Json& payload) override {
+    post_to_main([this, script = "window.__ORVANE_DELIVER__ && window.__ORVANE_DELIVER__(" +
+                                 Json(std::string(event)).dump() + "," +
+                                 payload.dump(-1, ' ', false, Json::error_handler_t::replace) + ");"] {
+      if (view == nullptr || !is_our_uri(webkit_web_view_get_uri(view))) return;
+      webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    });
+  }
+
+  void quit(int code) {
+    exit_code = code;
+    gtk_main_quit();
+  }
+
+  // Blocking work for a shell operation on a worker, answered on the main thread.
+  void on_worker(std::function<Outcome()> work, Dispatcher::Completion done) {
+    pool->post([this, work = std::move(work), done = std::move(done)]() mutable {
+      Outcome outcome = Outcome::failure("");
+      try {
+        outcome = work();
+      } catch (const std::exception& e) {
+        outcome = Outcome::failure(e.what());
+      }
+      post_to_main([outcome = std::move(outcome), done = std::move(done)] { done(outcome); });
+    });
+  }
+
+  GdkWindowState window_state() const {
+    GdkWindow* gdk = window ? gtk_widget_get_window(window) : nullptr;
+    return gdk ? gdk_window_get_state(gdk) : GdkWindowState{};
+  }
+
+  void perform(ShellOp op, const Json& args, Dispatcher::Completion done) override {
+    switch (op) {
+      case ShellOp::AppName:
+        return done(Outcome::success(std::string(kProductName)));
+      case ShellOp::AppVersion:
+        return done(Outcome::success(std::string(kVersion)));
+      case ShellOp::AppIdentifier:
+        return done(Outcome::success(std::string(kIdentifier)));
+      case ShellOp::WindowTitle:
+        return done(Outcome::success(std::string(gtk_window_get_title(GTK_WINDOW(window)))));
+      case ShellOp::WindowInnerSize: {
+        GtkAllocation a{};
+        gtk_widget_get_allocation(GTK_WIDGET(view), &a);
+        return done(Outcome::success(Json{{"width", a.width}, {"height", a.height}}));
+      }
+      case ShellOp::WindowOuterSize: {
+        GdkRectangle r{};
+        if (GdkWindow* gdk = gtk_widget_get_window(window)) gdk_window_get_frame_extents(gdk, &r);
+        return done(Outcome::success(Json{{"width", r.width}, {"height", r.height}}));
+      }
+      case ShellOp::WindowPosition: {
+        int x = 0;
+        int y = 0;
+        gtk_window_get_position(GTK_WINDOW(window), &x, &y);
+        return done(Outcome::success(Json{{"x", x}, {"y", y}}));
+      }
+      case ShellOp::WindowIsMinimized:
+        return done(Outcome::success((window_state() & GDK_WINDOW_STATE_ICONIFIED) != 0));
+      case ShellOp::WindowIsMaximized:
+        return done(Outcome::success((window_state() & GDK_WINDOW_STATE_MAXIMIZED) != 0));
+      case ShellOp::WindowIsVisible:
+        return done(Outcome::success(gtk_widget_is_visible(window) != 0 &&
+                                     (window_state() & GDK_WINDOW_STATE_ICONIFIED) == 0));
+      case ShellOp::WindowIsFocused:
+        return done(Outcome::success(gtk_window_is_active(GTK_WINDOW(window)) != 0));
+      case ShellOp::WindowTheme: {
+        gboolean prefer_dark = FALSE;
+        gchar* theme = nullptr;
+        g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark,
+                     "gtk-theme-name", &theme, nullptr);
+        const bool dark = prefer_dark || (theme && std::string_view(theme).find("dark") != std::string_view::npos);
+        g_free(theme);
+        return done(Outcome::success(dark ? "dark" : "light"));
+      }
+      case ShellOp::WindowMinimize:
+        gtk_window_iconify(GTK_WINDOW(window));
+        return done(Outcome::success());
+      case ShellOp::WindowUnminimize:
+        gtk_window_deiconify(GTK_WINDOW(window));
+        return done(Outcome::success());
+      case ShellOp::WindowShow:
+        gtk_widget_show(window);
+        return done(Outcome::success());
+      case ShellOp::WindowSetFocus:
+        gtk_window_present(GTK_WINDOW(window));
+        return done(Outcome::success());
+      case ShellOp::EventEmit: {
+        if (!args.is_object() || !args.contains("event") || !args["event"].is_string()) {
+          return done(Outcome::failure("event.emit: key event must be a string"));
+        }
+        emit(args["event"].get<std::string>(), args.value("payload", Json()));
+        return done(Outcome::success());
+      }
+      case ShellOp::UpdaterCheck:
+        return on_worker(
+            [this] {
+              auto found = updater->check();
+              post_to_main([this, found] { offered_update = found; });
+              if (!found) return Outcome::success();
+              return Outcome::success(Json{{"version", found->version},
+                                           {"currentVersion", found->current_version},
+                                           {"notes", found->notes},
+                                           {"date", found->pub_date}});
+            },
+            std::move(done));
+      case ShellOp::UpdaterDownload: {
+        if (!offered_update) return done(Outcome::failure("내려받을 업데이트가 없어요. 먼저 확인해 주세요."));
+        return on_worker(
+            [this, update = *offered_update] {
+              updater->download(update, [this](const Json& progress) { emit(kProgressEvent, progress); });
+              return Outcome::success();
+            },
+            std::move(done));
+      }
+      case ShellOp::UpdaterInstall:
+        return on_worker(
+            [this] {
+              updater->install();
+              return Outcome::success();
+            },
+            std::move(done));
+      case ShellOp::ProcessExit: {
+        const int code = args.is_object() && args.value("code", Json(0)).is_number_integer()
+                             ? args.value("code", 0)
+                             : 0;
+        done(Outcome::success());
+        return quit(code);
+      }
+      case ShellOp::ProcessRestart: {
+        if (auto error = process->restart()) return done(Outcome::failure(*error));
+        return done(Outcome::success());
+      }
+    }
+    done(Outcome::failure("허용되지 않은 앱 기능이에요."));
+  }
+
+  // --- web view ---
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
+    auto* self = static_cast<Impl*>(self_ptr);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    std::optional<AssetStore::Asset> asset;
+    if (is_our_uri(uri)) asset = self->context->assets.load(webkit_uri_scheme_request_get_path(request));
+    if (!asset) {
+      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      return;
+    }
+    const auto size = static_cast<gint64>(asset->bytes.size());
+    GBytes* bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+    webkit_uri_scheme_response_set_content_type(response, asset->mime.c_str());
+    webkit_uri_scheme_response_set_status(response, 200, "OK");
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+  }
+
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                             gpointer self_ptr) {
+    auto* self = static_cast<Impl*>(self_ptr);
+    char* text = jsc_value_to_json(value, 0);
+    const Json message = Json::parse(text ? text : "null", nullptr, false);
+    g_free(text);
+    const bool ours = self->view != nullptr && is_our_uri(webkit_web_view_get_uri(self->view));
+    JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+    webkit_script_message_reply_ref(reply);
+    self->bridge->handle(message, ours, [js, reply](const Outcome& outcome) {
+      const std::string reply_json = reply_text(outcome);
+      JSCValue* answer = jsc_value_new_string(js, reply_json.c_str());
+      webkit_script_message_reply_return_value(reply, answer);
+      g_object_unref(answer);
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(js);
+    });
+    return TRUE;
+  }
+
+  void open_outside(const char* uri) {
+    if (uri != nullptr) (void)open_external(uri, launcher, env);
+  }
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self_ptr) {
+    auto* self = static_cast<Impl*>(self_ptr);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      return FALSE;
+    }
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      // No second window: outside links go to the browser by open_external's rules.
+      self->open_outside(uri);
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    const std::string_view target(uri ? uri : "");
+    if (is_our_uri(uri) || target.starts_with("about:")) {
+      webkit_policy_decision_use(decision);
+      return TRUE;
+    }
+    switch (webkit_navigation_action_get_navigation_type(action)) {
+      case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+        self->open_outside(uri);
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+      case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+      case WEBKIT_NAVIGATION_TYPE_RELOAD:
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      default:
+        // Frames of other origins may load (they get no bridge); a main-frame
+        // load elsewhere is undone when it commits.
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+  }
+
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self_ptr) {
+    auto* self = static_cast<Impl*>(self_ptr);
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    if (!is_our_uri(webkit_web_view_get_uri(view))) self->load_start_page();
+  }
+
+  static gboolean on_permission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+    const bool ours = is_our_uri(webkit_web_view_get_uri(view));
+    if (ours && WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+      auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+      if (webkit_user_media_permission_is_for_audio_device(media) &&
+          !webkit_user_media_permission_is_for_video_device(media)) {
+        webkit_permission_request_allow(request);
+        return TRUE;
+      }
+    }
+    if (ours && WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
+      webkit_permission_request_allow(request);
+      return TRUE;
+    }
+    webkit_permission_request_deny(request);
+    return TRUE;
+  }
+
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self_ptr) {
+    static_cast<Impl*>(self_ptr)->open_outside(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    return nullptr;
+  }
+
+  static gboolean on_web_process_gone(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
+    webkit_web_view_reload(view);
+    return TRUE;
+  }
+
+  static WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer self_ptr) {
+    return static_cast<Impl*>(self_ptr)->view;
+  }
+
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self_ptr) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, std::string(kProductName).c_str());
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), self_ptr);
+  }
+
+  void load_start_page() {
+    const std::string uri = std::string(kOrigin) + context->window.start_path;
+    webkit_web_view_load_uri(view, uri.c_str());
+  }
+
+  void build_window() {
+    const std::filesystem::path data_dir = std::filesystem::path(g_get_user_data_dir()) / std::string(kIdentifier);
+    const std::filesystem::path cache_dir = std::filesystem::path(g_get_user_cache_dir()) / std::string(kIdentifier);
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
+                                                 (data_dir / "cookies.sqlite").c_str(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    WebKitWebContext* web = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+
+    const std::string scheme(kScheme);
+    webkit_web_context_register_uri_scheme(web, scheme.c_str(), on_scheme_request, this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    if (automation) {
+      webkit_web_context_set_automation_allowed(web, TRUE);
+      g_signal_connect(web, "automation-started", G_CALLBACK(on_automation_started), this);
+    }
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, "orvane", nullptr);
+    g_signal_connect(content, "script-message-with-reply-received::orvane", G_CALLBACK(on_message), this);
+    const std::string allow = std::string(kOrigin) + "/*";
+    const char* allow_list[] = {allow.c_str(), nullptr};
+    const std::string script = bridge_page_script(bridge->secret());
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    webkit_user_content_manager_add_script(content, user_script);
+    webkit_user_script_unref(user_script);
+
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_media_stream(settings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    // Without a GPU, compositing in software costs about twice the memory.
+    if (!has_render_node()) {
+      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
+
+    view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "user-content-manager", content,
+                                        "settings", settings, "is-controlled-by-automation", automation ? TRUE : FALSE,
+                                        nullptr));
+    g_object_unref(settings);
+    g_object_unref(content);
+    g_object_unref(web);
+
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+    g_signal_connect(view, "permission-request", G_CALLBACK(on_permission), this);
+    g_signal_connect(view, "create", G_CALLBACK(on_create), this);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_gone), this);
+
+    const WindowConfig& cfg = context->window;
+    window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_set_name(window, cfg.label.c_str());
+    gtk_window_set_role(GTK_WINDOW(window), cfg.label.c_str());
+    gtk_window_set_title(GTK_WINDOW(window), cfg.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), cfg.width, cfg.height);
+    GdkGeometry hints{};
+    hints.min_width = cfg.min_width;
+    hints.min_height = cfg.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self_ptr) {
+                       auto* self = static_cast<Impl*>(self_ptr);
+                       self->window = nullptr;
+                       self->view = nullptr;
+                       gtk_main_quit();
+                     }),
+                     this);
+    load_start_page();
+    gtk_widget_show_all(window);
+    gtk_window_present(GTK_WINDOW(window));
+  }
+};
+
+Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>()) {
+  g_set_prgname("orvane");
+  g_set_application_name(std::string(kProductName).c_str());
+  if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
+#if ORVANE_AUTOMATION
+  impl_->automation = has_arg(argc, argv, "--automation");
+#else
+  (void)argc;
+  (void)argv;
+  (void)&has_arg;
+#endif
+}
+
+Application::~Application() {
+  if (impl_->window != nullptr) gtk_widget_destroy(impl_->window);
+}
+
+void Application::register_update_service(std::unique_ptr<UpdateService> service) {
+  impl_->updater = std::move(service);
+}
+
+void Application::register_process_service() {
+  impl_->process = std::make_unique<ProcessService>(impl_->launcher, [impl = impl_.get()](int code) { impl->quit(code); });
+}
+
+EventSink& Application::events() { return *impl_; }
+
+void Application::register_commands(const CommandTable& table) {
+  impl_->dispatcher = std::make_unique<Dispatcher>(table, *impl_);
+  impl_->bridge = std::make_unique<Bridge>(make_bridge_secret(), *impl_->dispatcher, *impl_);
+}
+
+void Application::set_context(AppContext context) { impl_->context.emplace(std::move(context)); }
+
+void Application::open_main_window() {
+  if (!impl_->context || !impl_->bridge || !impl_->updater || !impl_->process) {
+    throw std::logic_error("the window needs its services, commands and context first");
+  }
+  impl_->build_window();
+}
+
+int Application::run() {
+  gtk_main();
+  if (impl_->window != nullptr) gtk_widget_destroy(impl_->window);
+  impl_->pool.reset();
+  return impl_->exit_code;
+}
+
+}  // namespace orvane::shell
