@@ -5,7 +5,7 @@ import { licenseNotices } from './build/license-notices.ts';
 // The host embeds exactly four files: index.html, renderer.js, its licence
 // notices and one PNG named by content hash. CSS is inlined into the script.
 export default defineConfig({
-  base: './',
+  base: '/',
   plugins: [react(), licenseNotices('renderer.js.LICENSE.txt')],
   define: {
     __ORVANE_DEFAULT_API_URL__: JSON.stringify(process.env.ORVANE_API_URL ?? 'http://127.0.0.1:4000/api/'),

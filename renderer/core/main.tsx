@@ -19,7 +19,11 @@ function FirstPage() {
       <img src={mark} alt="" />
       <h1>Orvane</h1>
       <p data-testid="host-state">
-        {isDesktopHost() ? (hostVersion ? `데스크톱 앱 ${hostVersion}` : '데스크톱 앱 연결 중…') : '브라우저에서 실행 중'}
+        {isDesktopHost()
+          ? hostVersion
+            ? `데스크톱 앱 ${hostVersion}`
+            : '데스크톱 앱 연결 중…'
+          : '브라우저에서 실행 중'}
       </p>
     </main>
   );
@@ -29,7 +33,9 @@ const style = document.createElement('style');
 style.textContent = css;
 document.head.appendChild(style);
 
-createRoot(document.getElementById('root')!).render(
+const root = document.getElementById('root');
+if (!root) throw new Error('[App] the page has no root element');
+createRoot(root).render(
   <StrictMode>
     <FirstPage />
   </StrictMode>,

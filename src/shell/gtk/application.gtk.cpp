@@ -38,12 +38,6 @@ bool has_render_node() {
   return false;
 }
 
-bool has_arg(int argc, char** argv, std::string_view flag) {
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] == flag) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -436,12 +430,13 @@ Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>()
   g_set_prgname("orvane");
   g_set_application_name(std::string(kProductName).c_str());
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
-#if ORVANE_AUTOMATION
-  impl_->automation = has_arg(argc, argv, "--automation");
-#else
+  // The app takes no arguments of its own.
   (void)argc;
   (void)argv;
-  (void)&has_arg;
+#if ORVANE_AUTOMATION
+  // A WebDriver session that launched us talks to this inspector address;
+  // only development and test builds accept it.
+  impl_->automation = g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
 #endif
 }
 

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test: host unit
+# tests, interface and service unit tests, browser and desktop end-to-end
+# tests (the last inside a private X display with a window manager).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+bash scripts/build.sh
+
+status=0
+run() {
+  echo "==> $*"
+  "$@" || status=1
+}
+
+run npm run --silent lint --if-present -w renderer
+run npm test --if-present -w renderer
+run npm test --if-present -w devservice
+run bash scripts/with-desktop.sh ctest --test-dir build --output-on-failure
+run bash scripts/with-desktop.sh npm run --silent test:browser -w tests/e2e
+run bash scripts/with-desktop.sh npm run --silent test:desktop -w tests/e2e
+
+if [ "$status" -ne 0 ]; then
+  echo "Some tests failed." >&2
+fi
+exit "$status"

@@ -1,0 +1,155 @@
+import { spawn, type ChildProcess } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { freePort, waitFor } from './ports.ts';
+
+export const repoRoot = path.resolve(import.meta.dirname, '../../..');
+export const buildDir = process.env.ORVANE_BUILD_DIR ?? path.join(repoRoot, 'build');
+export const appBinary = path.join(buildDir, 'orvane');
+export const callBinary = path.join(buildDir, 'orvane-call');
+
+// A private home with its own XDG folders, as a fresh user account would have.
+export function makeHome(label: string): string {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), `orvane-${label}-`));
+  for (const dir of ['.local/share', '.cache', '.config']) fs.mkdirSync(path.join(home, dir), { recursive: true });
+  return home;
+}
+
+export function homeEnv(home: string): NodeJS.ProcessEnv {
+  return {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: path.join(home, '.local/share'),
+    XDG_CACHE_HOME: path.join(home, '.cache'),
+    XDG_CONFIG_HOME: path.join(home, '.config'),
+  };
+}
+
+// The real app driven through the web view's own WebDriver service.
+export class DesktopApp {
+  private constructor(
+    private readonly driver: ChildProcess,
+    private readonly base: string,
+    readonly sessionId: string,
+    readonly pid: number,
+  ) {}
+
+  static async launch(home: string): Promise<DesktopApp> {
+    const port = await freePort();
+    const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+      env: homeEnv(home),
+      stdio: ['ignore', 'ignore', 'inherit'],
+    });
+    const base = `http://127.0.0.1:${port}`;
+    await waitFor('the WebDriver service', async () => (await fetch(`${base}/status`)).ok);
+    const created = await request(base, 'POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: appBinary, args: [] } } },
+    });
+    const sessionId = (created as { sessionId: string }).sessionId;
+    const pid = await waitFor('the app process', () => childPid(driver.pid!, 'orvane'));
+    const app = new DesktopApp(driver, base, sessionId, pid);
+    await app.waitForInterface();
+    return app;
+  }
+
+  async command<T = unknown>(method: string, route: string, body?: unknown): Promise<T> {
+    return (await request(this.base, method, `/session/${this.sessionId}${route}`, body)) as T;
+  }
+
+  async eval<T = unknown>(script: string, ...args: unknown[]): Promise<T> {
+    return this.command<T>('POST', '/execute/sync', { script, args });
+  }
+
+  // `body` runs in the page with `done` as its last argument.
+  async evalAsync<T = unknown>(body: string, ...args: unknown[]): Promise<T> {
+    return this.command<T>('POST', '/execute/async', {
+      script: `const done = arguments[arguments.length - 1]; ${body}`,
+      args,
+    });
+  }
+
+  // Calls a host command from the page; resolves to {value} or {error}.
+  async invoke(command: string, args: Record<string, unknown> = {}): Promise<{ value?: unknown; error?: unknown }> {
+    return this.evalAsync(
+      `window.__ORVANE__.invoke(arguments[0], arguments[1]).then((value) => done({ value }), (error) => done({ error }));`,
+      command,
+      args,
+    );
+  }
+
+  async shell(operation: string, args: Record<string, unknown> = {}): Promise<{ value?: unknown; error?: unknown }> {
+    return this.evalAsync(
+      `window.__ORVANE__.shell(arguments[0], arguments[1]).then((value) => done({ value }), (error) => done({ error }));`,
+      operation,
+      args,
+    );
+  }
+
+  // A click through the web view's input path, as a user's would be.
+  async click(selector: string): Promise<void> {
+    const found = await this.command<Record<string, string>>('POST', '/element', { using: 'css selector', value: selector });
+    await this.command('POST', `/element/${Object.values(found)[0]}/click`, {});
+  }
+
+  async navigate(url: string): Promise<void> {
+    await this.command('POST', '/url', { url });
+  }
+
+  async url(): Promise<string> {
+    return this.command<string>('GET', '/url');
+  }
+
+  async waitForInterface(): Promise<void> {
+    await waitFor('the interface', () =>
+      this.eval<boolean>('return document.readyState === "complete" && !!document.querySelector("#root > *")'),
+    );
+  }
+
+  exited(): boolean {
+    try {
+      process.kill(this.pid, 0);
+      return false;
+    } catch {
+      return true;
+    }
+  }
+
+  // Ends the WebDriver service; the app goes with its session.
+  async quit(): Promise<void> {
+    if (!this.exited()) {
+      await request(this.base, 'DELETE', `/session/${this.sessionId}`).catch(() => undefined);
+    }
+    this.driver.kill();
+    await waitFor('the app to end', () => this.exited(), 10000).catch(() => {
+      process.kill(this.pid, 'SIGKILL');
+    });
+  }
+}
+
+async function request(base: string, method: string, route: string, body?: unknown): Promise<unknown> {
+  const res = await fetch(base + route, {
+    method,
+    headers: body === undefined ? {} : { 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const json = (await res.json()) as { value: unknown };
+  if (!res.ok) throw new Error(`WebDriver ${method} ${route}: ${JSON.stringify(json.value)}`);
+  return json.value;
+}
+
+function childPid(parent: number, name: string): number | undefined {
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const close = stat.lastIndexOf(')');
+      const comm = stat.slice(stat.indexOf('(') + 1, close);
+      const ppid = Number(stat.slice(close + 2).split(' ')[1]);
+      if (ppid === parent && comm === name) return Number(entry);
+    } catch {
+      // the process ended while we looked
+    }
+  }
+  return undefined;
+}
