@@ -18,7 +18,9 @@ run npm run --silent lint --if-present -w renderer
 run npm test --if-present -w renderer
 run npm test --if-present -w devservice
 run bash scripts/with-desktop.sh ctest --test-dir build --output-on-failure
-run bash scripts/with-desktop.sh npm run --silent test:browser -w tests/e2e
+if compgen -G "tests/e2e/browser/*.test.ts" >/dev/null; then
+  run bash scripts/with-desktop.sh npm run --silent test:browser -w tests/e2e
+fi
 run bash scripts/with-desktop.sh npm run --silent test:desktop -w tests/e2e
 
 if [ "$status" -ne 0 ]; then
