@@ -1,6 +1,7 @@
 #include "main/host_commands.hpp"
 
 #include "main/args.hpp"
+#include "main/local_ai.hpp"
 #include "main/open_external.hpp"
 #include "pc_capture/open_settings.hpp"
 #include "pc_capture/save_file.hpp"
@@ -23,6 +24,9 @@ CommandTable build_command_table(HostServices& s) {
                const auto base64 = args.string("base64");
                return pc_capture::save_file(s.env, path, base64);
              }});
+  table.add({"detect_local_ai_subscriptions", RunsOn::MainThread,
+             [&s](const Json&) { return detect_local_ai_subscriptions(s.launcher, s.env); }});
+  table.add({"detect_local_api_keys", RunsOn::MainThread, [&s](const Json&) { return detect_local_api_keys(s.env); }});
   return table;
 }
 
