@@ -9,6 +9,14 @@ import { paletteCss } from './theme/palette';
 // Reporting comes first so that failures during start are reported too.
 installGlobalErrorReporting();
 
+// The web font comes from a public CDN. Added from script so it never blocks the
+// first paint: offline, the system fonts of the body's stack are used.
+const PRETENDARD_CSS = 'https://cdn.jsdelivr.net/gh/orioncactus/pretendard@v1.3.9/dist/web/static/pretendard.min.css';
+const font = document.createElement('link');
+font.rel = 'stylesheet';
+font.href = PRETENDARD_CSS;
+document.head.appendChild(font);
+
 const style = document.createElement('style');
 style.textContent = paletteCss() + css;
 document.head.appendChild(style);
