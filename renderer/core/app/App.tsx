@@ -62,8 +62,15 @@ export function App() {
       const target = event.target instanceof Element ? event.target : null;
       if (!target?.closest('[data-profile-menu],[data-profile-avatar]')) setProfileMenuOpen(false);
     };
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') setProfileMenuOpen(false);
+    };
     document.addEventListener('mousedown', onMouseDown);
-    return () => document.removeEventListener('mousedown', onMouseDown);
+    document.addEventListener('keydown', onKeyDown);
+    return () => {
+      document.removeEventListener('mousedown', onMouseDown);
+      document.removeEventListener('keydown', onKeyDown);
+    };
   }, []);
 
   // Initial loads wait for a verified user; they run again when the user or token changes.
