@@ -26,6 +26,7 @@ export default defineConfig({
     },
   },
   test: {
+    environment: 'jsdom',
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**'],
   },

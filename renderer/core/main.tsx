@@ -1,42 +1,30 @@
-import { StrictMode, useEffect, useState } from 'react';
+import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import css from './styles.css?inline';
-import mark from './assets/orvane-mark.png';
-import { hostBridge, isDesktopHost } from './hostBridge';
+import { App } from './app/App';
+import { installGlobalErrorReporting } from './errors/clientErrors';
+import { RootErrorBoundary } from './errors/RootErrorBoundary';
+import { paletteCss } from './theme/palette';
 
-function FirstPage() {
-  const [hostVersion, setHostVersion] = useState<string | null>(null);
-  useEffect(() => {
-    const bridge = hostBridge();
-    if (!bridge) return;
-    bridge
-      .shell<string>('app.version')
-      .then(setHostVersion)
-      .catch((e: unknown) => console.error('[App]', e));
-  }, []);
-  return (
-    <main className="first-page" data-testid="first-page">
-      <img src={mark} alt="" />
-      <h1>Orvane</h1>
-      <p data-testid="host-state">
-        {isDesktopHost()
-          ? hostVersion
-            ? `데스크톱 앱 ${hostVersion}`
-            : '데스크톱 앱 연결 중…'
-          : '브라우저에서 실행 중'}
-      </p>
-    </main>
-  );
-}
+// Reporting comes first so that failures during start are reported too.
+installGlobalErrorReporting();
+
+// The web font comes from a public CDN. Added from script so it never blocks the
+// first paint: offline, the system fonts of the body's stack are used.
+const PRETENDARD_CSS = 'https://cdn.jsdelivr.net/gh/orioncactus/pretendard@v1.3.9/dist/web/static/pretendard.min.css';
+const font = document.createElement('link');
+font.rel = 'stylesheet';
+font.href = PRETENDARD_CSS;
+document.head.appendChild(font);
 
 const style = document.createElement('style');
-style.textContent = css;
+style.textContent = paletteCss() + css;
 document.head.appendChild(style);
 
-const root = document.getElementById('root');
-if (!root) throw new Error('[App] the page has no root element');
-createRoot(root).render(
+createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <FirstPage />
+    <RootErrorBoundary>
+      <App />
+    </RootErrorBoundary>
   </StrictMode>,
 );

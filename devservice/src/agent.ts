@@ -1,0 +1,206 @@
+import { randomUUID } from 'node:crypto';
+import type { ApprovalDesk } from './approvals.ts';
+import { nowText, sleep, type ServiceContext } from './context.ts';
+import type { ActivityEvent, ConversationRecord, MessageRecord } from './records.ts';
+import { AGENT_SENDER_ID } from './seed.ts';
+
+/** A message containing this word makes the scripted agent ask for approval. */
+export const APPROVAL_TRIGGER = '승인';
+
+const EDIT_OLD = "export const greeting = '안녕';\n";
+const EDIT_NEW = "export const greeting = '안녕하세요, 오르베인!';\n";
+
+function excerpt(text: string): string {
+  const line = text.replace(/\s+/g, ' ').trim();
+  return line.length > 40 ? `${line.slice(0, 40)}…` : line;
+}
+
+/** The answer in pieces; each update carries everything written so far. */
+export function answerChunks(request: string): string[] {
+  return [
+    `## 확인했어요\n\n요청하신 "${excerpt(request)}" 작업을 진행했어요.\n\n`,
+    '- `src/greeting.ts`의 인사말을 고쳤어요\n- 테스트 **3개**가 모두 통과했어요\n\n',
+    '| 항목 | 결과 |\n|---|---|\n| 수정한 파일 | 1개 |\n| 실행한 명령 | 1개 |\n\n',
+    `\`\`\`ts\n${EDIT_NEW}\`\`\`\n`,
+  ];
+}
+
+const APPROVAL_LINES = {
+  approved: '승인해 주셔서 주간 보고 메일을 보냈어요.',
+  rejected: '거절하셔서 메일은 보내지 않았어요.',
+  expired: '승인을 기다리다 시간이 지나 메일은 보내지 않았어요.',
+} as const;
+
+/**
+ * A scripted agent for agent rooms: it answers every message with the same
+ * sequence of steps so the interface's live paths can be shown and tested.
+ * Messages of one room are answered one after another.
+ */
+export class ScriptedAgent {
+  private readonly queues = new Map<string, Promise<void>>();
+  private abort = new AbortController();
+
+  constructor(
+    private readonly ctx: ServiceContext,
+    private readonly approvals: ApprovalDesk,
+  ) {}
+
+  answer(conversation: ConversationRecord, request: MessageRecord): void {
+    const previous = this.queues.get(conversation.id) ?? Promise.resolve();
+    const signal = this.abort.signal;
+    const next = previous
+      .then(() => this.run(conversation, request, signal))
+      .catch((error: unknown) => {
+        if (!signal.aborted) console.error('[devservice] agent script failed:', error);
+      });
+    this.queues.set(conversation.id, next);
+    void next.finally(() => {
+      if (this.queues.get(conversation.id) === next) this.queues.delete(conversation.id);
+    });
+  }
+
+  /** Stops every running script (shutdown or reset). */
+  stopAll(): void {
+    this.abort.abort(new Error('stopped'));
+    this.abort = new AbortController();
+  }
+
+  private async run(conversation: ConversationRecord, request: MessageRecord, signal: AbortSignal): Promise<void> {
+    const { state, broadcast } = this.ctx;
+    const delay = (): Promise<void> => sleep(this.ctx.timings.agentDelayMs, signal);
+    const roomId = conversation.id;
+    const setWorking = (working: boolean): void => {
+      conversation.isWorking = working;
+      for (const member of conversation.memberIds) {
+        broadcast.toUser(member, 'room:working', { conversationId: roomId, working });
+      }
+    };
+
+    const answer: MessageRecord = {
+      id: `m-${randomUUID()}`,
+      conversationId: roomId,
+      senderId: AGENT_SENDER_ID,
+      senderName: state.vane(conversation.vaneId)?.name ?? '바네',
+      content: '',
+      type: 'text',
+      createdAt: nowText(),
+      isProgress: true,
+      isRead: false,
+      aiMetadata: { inProgress: true },
+    };
+    let seq = 0;
+    const activity = (event: Omit<ActivityEvent, 'messageId' | 'conversationId' | 'seq' | 'at'>): void => {
+      const full: ActivityEvent = { messageId: answer.id, conversationId: roomId, seq: ++seq, at: nowText(), ...event };
+      state.addActivity(full);
+      broadcast.toRoom(roomId, 'activity:event', full);
+    };
+    const tool = async (
+      name: string,
+      summary: string,
+      start: Record<string, unknown>,
+      end: Record<string, unknown>,
+    ): Promise<void> => {
+      const toolId = `${name.toLowerCase()}-${seq + 1}`;
+      activity({ kind: 'tool', tool: name, toolId, phase: 'start', summary, detail: start });
+      await delay();
+      activity({ kind: 'tool', tool: name, toolId, phase: 'end', summary, detail: end, durationMs: 120 + seq * 10 });
+    };
+    let written = '';
+    const write = (chunk: string, done = false): void => {
+      written += chunk;
+      const isProgress = !done;
+      state.updateMessage(answer.id, { content: written, isProgress, aiMetadata: { inProgress: isProgress } });
+      broadcast.toRoom(roomId, 'update_message', { id: answer.id, conversationId: roomId, content: written, isProgress });
+    };
+
+    setWorking(true);
+    try {
+      state.addMessage(answer);
+      broadcast.toRoom(roomId, 'new_message', { ...answer });
+      await delay();
+
+      activity({
+        kind: 'note',
+        phase: 'done',
+        summary: '참고한 지식 2개',
+        detail: {
+          knowledge: [
+            { id: 'k-style', title: '보고서 작성 규칙', domain: 'writing', origin: 'owner' },
+            { id: 'k-deploy', title: '배포 절차', domain: 'engineering', origin: 'team' },
+          ],
+        },
+      });
+      await tool('Read', 'src/greeting.ts 읽기', { relPath: 'src/greeting.ts', path: '/workspace/src/greeting.ts' }, {
+        output: EDIT_OLD,
+      });
+      const chunks = answerChunks(request.content);
+      write(chunks[0]);
+      await delay();
+
+      await tool(
+        'Edit',
+        'src/greeting.ts 수정',
+        { relPath: 'src/greeting.ts', path: '/workspace/src/greeting.ts', oldText: EDIT_OLD, newText: EDIT_NEW },
+        { output: '파일을 고쳤어요.' },
+      );
+      await tool('Bash', 'npm test', { command: 'npm test' }, { output: '✓ greeting (3)\n\nTests  3 passed (3)' });
+      write(chunks[1]);
+      await delay();
+
+      const todos = [
+        { status: 'completed', content: '인사말 고치기', activeForm: '인사말 고치는 중' },
+        { status: 'completed', content: '테스트 돌리기', activeForm: '테스트 돌리는 중' },
+        { status: 'in_progress', content: '결과 정리하기', activeForm: '결과 정리하는 중' },
+      ];
+      await tool('TodoWrite', '할 일 정리', { todos }, { output: '할 일 3개' });
+      write(chunks[2]);
+
+      let rest = chunks.slice(3);
+      if (needsApproval(request.content)) {
+        const toolId = `approval-${seq + 1}`;
+        activity({ kind: 'approval', toolId, phase: 'start', summary: '승인 기다리는 중 · 메일 보내기' });
+        const { decision } = this.approvals.request({
+          vaneId: conversation.vaneId ?? '',
+          conversationId: roomId,
+          messageId: answer.id,
+          userId: request.senderId,
+          action: '메일 보내기: 주간 보고',
+          binding: { '받는 사람': 'team@orvane.dev', 제목: '주간 보고' },
+          skillId: 'mail.send',
+          argsHash: 'mail.send:team@orvane.dev:weekly',
+        });
+        const status = await raceAbort(decision, signal);
+        activity({
+          kind: 'approval',
+          toolId,
+          phase: status === 'approved' ? 'end' : 'error',
+          summary: status === 'approved' ? '승인됨 · 메일 보내기' : '진행하지 않음 · 메일 보내기',
+        });
+        rest = [`${APPROVAL_LINES[status]}\n\n`, ...rest];
+      }
+      for (const chunk of rest.slice(0, -1)) {
+        await delay();
+        write(chunk);
+      }
+      await delay();
+      write(rest.at(-1) ?? '', true);
+    } finally {
+      if (!signal.aborted) setWorking(false);
+    }
+  }
+}
+
+export function needsApproval(text: string): boolean {
+  return text.includes(APPROVAL_TRIGGER);
+}
+
+function raceAbort<T>(promise: Promise<T>, signal: AbortSignal): Promise<T> {
+  return new Promise<T>((resolve, reject) => {
+    if (signal.aborted) {
+      reject(signal.reason);
+      return;
+    }
+    signal.addEventListener('abort', () => reject(signal.reason), { once: true });
+    promise.then(resolve, reject);
+  });
+}

@@ -1,0 +1,48 @@
+import type { ServiceState } from './state.ts';
+
+/** Pushes events to connected clients; implemented over the Socket.IO server. */
+export interface Broadcast {
+  toUser(userId: string, event: string, payload: unknown): void;
+  toRoom(conversationId: string, event: string, payload: unknown): void;
+}
+
+export interface Timings {
+  /** Pause between the scripted agent's steps. */
+  agentDelayMs: number;
+  /** How long an approval request waits before it closes as expired. */
+  approvalTimeoutMs: number;
+}
+
+/** Shared by the HTTP routes, the real-time handlers and the test hooks. */
+export interface ServiceContext {
+  /** Replaced on reset, so always read it at the moment of use. */
+  state: ServiceState;
+  readonly broadcast: Broadcast;
+  readonly timings: Timings;
+}
+
+export const userRoom = (userId: string): string => `user:${userId}`;
+export const conversationRoom = (conversationId: string): string => `conv:${conversationId}`;
+
+export function nowText(): string {
+  return new Date().toISOString();
+}
+
+/** Resolves after ms, or rejects at once when the signal aborts. */
+export function sleep(ms: number, signal: AbortSignal): Promise<void> {
+  return new Promise((resolve, reject) => {
+    if (signal.aborted) {
+      reject(signal.reason);
+      return;
+    }
+    const timer = setTimeout(() => {
+      signal.removeEventListener('abort', onAbort);
+      resolve();
+    }, ms);
+    const onAbort = (): void => {
+      clearTimeout(timer);
+      reject(signal.reason);
+    };
+    signal.addEventListener('abort', onAbort, { once: true });
+  });
+}

@@ -1,0 +1,160 @@
+import { storage } from '../storage';
+import { apiRoot, serviceOrigin } from './addresses';
+
+/** A failed answer of the service: the derived message and the HTTP status. */
+export class ApiError extends Error {
+  override name = 'ApiError';
+  readonly status: number;
+  /** The decoded error body (null when it was not JSON). */
+  readonly body: unknown;
+
+  constructor(message: string, status: number, body: unknown = null) {
+    super(message);
+    this.status = status;
+    this.body = body;
+  }
+}
+
+/** Answer of every upload. */
+export interface UploadedFile {
+  id: string;
+  url: string;
+  originalName: string;
+  mimetype: string;
+  size: number;
+}
+
+export type UploadKind = 'image' | 'file';
+export type QueryValue = string | number | boolean | null | undefined;
+export type Query = Record<string, QueryValue>;
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+/** Message of a failed service-client answer, from its decoded body. */
+export function errorMessageFrom(body: unknown, status: number): string {
+  const message = isRecord(body) ? body.message : undefined;
+  if (typeof message === 'string' && message !== '') return message;
+  if (Array.isArray(message)) return message.join(', ');
+  return `HTTP error! status: ${status}`;
+}
+
+/** The service's own message of a failed API-relative request, else the fallback. */
+export function serverMessage(error: unknown, fallback: string): string {
+  const body = error instanceof ApiError ? error.body : undefined;
+  const message = isRecord(body) ? body.message : undefined;
+  if (typeof message === 'string' && message !== '') return message;
+  if (Array.isArray(message) && message.length > 0 && message[0] !== '' && message[0] != null) {
+    return String(message[0]);
+  }
+  return fallback;
+}
+
+/** Encodes every placeholder inserted into a path: apiPath`/vanes/${id}`. */
+export function apiPath(parts: TemplateStringsArray, ...values: (string | number)[]): string {
+  return parts.reduce(
+    (out, part, i) => out + part + (i < values.length ? encodeURIComponent(String(values[i])) : ''),
+    '',
+  );
+}
+
+export function withQuery(path: string, query?: Query): string {
+  if (!query) return path;
+  const params = new URLSearchParams();
+  for (const [key, value] of Object.entries(query)) {
+    if (value !== undefined && value !== null) params.append(key, String(value));
+  }
+  const text = params.toString();
+  return text ? `${path}${path.includes('?') ? '&' : '?'}${text}` : path;
+}
+
+function bearer(token: string | null | undefined): Record<string, string> {
+  return token ? { Authorization: `Bearer ${token}` } : {};
+}
+
+async function readErrorBody(response: Response): Promise<unknown> {
+  try {
+    return JSON.parse(await response.text()) as unknown;
+  } catch {
+    return null;
+  }
+}
+
+async function readSuccessBody<T>(response: Response): Promise<T> {
+  const text = await response.text();
+  // An empty answer (204, or 200 with nothing) is null; a non-JSON one is an error.
+  return (text === '' ? null : JSON.parse(text)) as T;
+}
+
+export interface RequestOptions {
+  body?: unknown;
+  query?: Query;
+  /** Send the stored token (default). The login request sends none. */
+  auth?: boolean;
+  /** Use this token instead of the stored one. */
+  token?: string;
+  /** Abort after this many milliseconds. */
+  timeoutMs?: number;
+}
+
+async function send<T>(url: string, method: string, options: RequestOptions): Promise<T> {
+  const token = options.auth === false ? null : (options.token ?? storage.get('authToken'));
+  const controller = options.timeoutMs ? new AbortController() : null;
+  const timer = controller ? setTimeout(() => controller.abort(), options.timeoutMs) : undefined;
+  try {
+    const response = await fetch(withQuery(url, options.query), {
+      method,
+      headers: { 'Content-Type': 'application/json', ...bearer(token) },
+      body: options.body === undefined ? undefined : JSON.stringify(options.body),
+      signal: controller?.signal,
+    });
+    if (!response.ok) {
+      const body = await readErrorBody(response);
+      // A body that is not JSON reads as { message: "Request failed" }; the error
+      // keeps null as its body so callers fall back to their own text.
+      const message = errorMessageFrom(body === null ? { message: 'Request failed' } : body, response.status);
+      throw new ApiError(message, response.status, body);
+    }
+    return await readSuccessBody<T>(response);
+  } finally {
+    if (timer !== undefined) clearTimeout(timer);
+  }
+}
+
+async function postForm<T>(url: string, kind: UploadKind, file: Blob, fileName?: string): Promise<T> {
+  const form = new FormData();
+  const name = fileName ?? (file instanceof File ? file.name : kind);
+  form.append(kind, file, name);
+  // No content type of our own: the browser writes the multipart boundary.
+  const response = await fetch(url, { method: 'POST', headers: bearer(storage.get('authToken')), body: form });
+  if (!response.ok) {
+    const body = await readErrorBody(response);
+    const message = isRecord(body) && typeof body.message === 'string' && body.message ? body.message : '';
+    throw new ApiError(message || `Upload failed! status: ${response.status}`, response.status, body);
+  }
+  return readSuccessBody<T>(response);
+}
+
+/** The service client: service paths ("/api/...") on the service origin. */
+export const apiClient = {
+  get: <T = unknown>(path: string) => send<T>(serviceOrigin() + path, 'GET', {}),
+  post: <T = unknown>(path: string, body?: unknown) => send<T>(serviceOrigin() + path, 'POST', { body }),
+  patch: <T = unknown>(path: string, body?: unknown) => send<T>(serviceOrigin() + path, 'PATCH', { body }),
+  put: <T = unknown>(path: string, body?: unknown) => send<T>(serviceOrigin() + path, 'PUT', { body }),
+  delete: <T = unknown>(path: string) => send<T>(serviceOrigin() + path, 'DELETE', {}),
+  uploadImage: (file: Blob, fileName?: string) =>
+    postForm<UploadedFile>(`${serviceOrigin()}/api/upload/image`, 'image', file, fileName),
+  uploadFile: (file: Blob, fileName?: string) =>
+    postForm<UploadedFile>(`${serviceOrigin()}/api/upload/file`, 'file', file, fileName),
+};
+
+/** API-relative request: a path without "/api" (such as "/conversations") on the API root. */
+export function apiRequest<T = unknown>(method: string, path: string, options: RequestOptions = {}): Promise<T> {
+  return send<T>(apiRoot() + path, method, options);
+}
+
+/** API-relative upload ("/upload/{kind}"); the chat composer adds its room. */
+export function uploadToApi(kind: UploadKind, file: Blob, query?: Query, fileName?: string): Promise<UploadedFile> {
+  return postForm<UploadedFile>(withQuery(`${apiRoot()}/upload/${kind}`, query), kind, file, fileName);
+}

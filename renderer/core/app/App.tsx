@@ -1,0 +1,158 @@
+import { useCallback, useEffect, useLayoutEffect, useReducer, useState } from 'react';
+import { ChatScreen } from '../../chat/ChatScreen';
+import { KnowledgeLibrary } from '../../knowledge/KnowledgeLibrary';
+import { AccountVault } from '../../settings/AccountVault';
+import { SettingsScreen } from '../../settings/SettingsScreen';
+import { LoadingScreen } from '../layout/LoadingScreen';
+import { Rail } from '../layout/Rail';
+import { TitleStrip } from '../layout/TitleStrip';
+import { LoginScreen } from '../login/LoginScreen';
+import { NAVIGATE_EVENT, type NavigateDetail } from '../navigation/navigate';
+import { resolveAppPath } from '../navigation/resolveAppPath';
+import { useAuthStore } from '../session/useAuthStore';
+import { storage } from '../storage';
+import { useChatStore } from '../stores/useChatStore';
+import { useVaneStore } from '../stores/useVaneStore';
+import { applyThemeAtBoot } from '../theme/theme';
+import { startAutoUpdater } from '../updates/autoUpdater';
+import { UpdateBanner } from '../updates/UpdateBanner';
+import { bindRoomListRefresh } from './roomListRefresh';
+import { initialShellState, shellReducer } from './shellState';
+
+// Opens addresses outside the app; the desktop bridge's way arrives with the PC bridge.
+function openOutside(url: string): void {
+  window.open(url, '_blank', 'noopener,noreferrer');
+}
+
+export function App() {
+  const [loading, setLoading] = useState(true);
+  const [shell, dispatch] = useReducer(shellReducer, initialShellState);
+  const [updateVersion, setUpdateVersion] = useState<string | null>(null);
+  const [profileMenuOpen, setProfileMenuOpen] = useState(false);
+
+  const user = useAuthStore((s) => s.user);
+  const token = useAuthStore((s) => s.token);
+  const isAuthenticated = useAuthStore((s) => s.isAuthenticated);
+
+  // Boot: navigation listener, theme, then the session check; before the first
+  // paint so a dark palette never flashes light.
+  useLayoutEffect(() => {
+    const onNavigate = (event: Event) =>
+      dispatch({ type: 'navigate', detail: (event as CustomEvent<NavigateDetail>).detail });
+    window.addEventListener(NAVIGATE_EVENT, onNavigate);
+    applyThemeAtBoot();
+    let alive = true;
+    useAuthStore
+      .getState()
+      .checkAuth()
+      .catch(() => {})
+      .finally(() => {
+        if (alive) setLoading(false);
+      });
+    return () => {
+      alive = false;
+      window.removeEventListener(NAVIGATE_EVENT, onNavigate);
+    };
+  }, []);
+
+  useEffect(() => startAutoUpdater(setUpdateVersion), []);
+
+  useEffect(() => {
+    const onMouseDown = (event: MouseEvent) => {
+      const target = event.target instanceof Element ? event.target : null;
+      if (!target?.closest('[data-profile-menu],[data-profile-avatar]')) setProfileMenuOpen(false);
+    };
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') setProfileMenuOpen(false);
+    };
+    document.addEventListener('mousedown', onMouseDown);
+    document.addEventListener('keydown', onKeyDown);
+    return () => {
+      document.removeEventListener('mousedown', onMouseDown);
+      document.removeEventListener('keydown', onKeyDown);
+    };
+  }, []);
+
+  // Initial loads wait for a verified user; they run again when the user or token changes.
+  useEffect(() => {
+    if (!user || !token) return;
+    Promise.all([useChatStore.getState().fetchConversations(), useVaneStore.getState().fetchVanes()]).catch(
+      (error: unknown) => console.error('[App] Init failed:', error),
+    );
+  }, [user, token]);
+
+  useEffect(() => {
+    if (!isAuthenticated) return;
+    return bindRoomListRefresh(() => useChatStore.getState().fetchConversations());
+  }, [isAuthenticated]);
+
+  const openLink = useCallback((path: string) => {
+    const resolved = resolveAppPath(path);
+    if (resolved.view === 'external') openOutside(resolved.url);
+    else dispatch({ type: 'link', path: resolved });
+  }, []);
+
+  const logout = useCallback(() => {
+    storage.remove('selectedChatId');
+    storage.remove('chat-order');
+    setProfileMenuOpen(false);
+    void useAuthStore.getState().logout();
+  }, []);
+
+  const openSettings = useCallback((tab: string) => {
+    setProfileMenuOpen(false);
+    dispatch({ type: 'openSettings', tab });
+  }, []);
+
+  const goChat = useCallback(() => dispatch({ type: 'select', view: 'chat' }), []);
+
+  if (loading) {
+    return (
+      <div className="app">
+        <TitleStrip />
+        <LoadingScreen />
+      </div>
+    );
+  }
+
+  return (
+    <div className="app">
+      <TitleStrip />
+      {updateVersion && <UpdateBanner version={updateVersion} />}
+      {isAuthenticated ? (
+        <div className="main-layout">
+          <Rail
+            view={shell.view}
+            user={user}
+            profileMenuOpen={profileMenuOpen}
+            onSelect={(view) => dispatch({ type: 'select', view })}
+            onOpenSettings={openSettings}
+            onToggleProfileMenu={() => setProfileMenuOpen((open) => !open)}
+            onLogout={logout}
+          />
+          <main className="content" data-view={shell.view}>
+            {shell.view === 'chat' && (
+              <ChatScreen
+                key={shell.chatMountCount}
+                conversationId={shell.chatTarget?.conversationId ?? null}
+                taskId={shell.chatTarget?.taskId ?? null}
+                onOpenLink={openLink}
+              />
+            )}
+            {shell.view === 'knowledge' && (
+              <div className="content__scroll">
+                <KnowledgeLibrary key={shell.knowledgeMountCount} onGoChat={goChat} />
+              </div>
+            )}
+            {shell.view === 'account' && <AccountVault standalone />}
+            {shell.view === 'settings' && (
+              <SettingsScreen key={shell.settingsTab} initialTab={shell.settingsTab} onBack={goChat} />
+            )}
+          </main>
+        </div>
+      ) : (
+        <LoginScreen />
+      )}
+    </div>
+  );
+}

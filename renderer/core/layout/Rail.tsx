@@ -1,0 +1,95 @@
+import { KeyRound, Library, MessageCircle, Settings, type LucideIcon } from 'lucide-react';
+import type { AuthUser } from '../api/authApi';
+import type { View } from '../app/shellState';
+import { VaneGlyph } from '../glyph/VaneGlyph';
+import { ProfileMenu } from './ProfileMenu';
+import { avatarInitial, avatarTooltip } from './userDisplay';
+
+const ITEMS: { view: View; label: string; Icon: LucideIcon }[] = [
+  { view: 'chat', label: '채팅', Icon: MessageCircle },
+  { view: 'knowledge', label: '지식', Icon: Library },
+  { view: 'account', label: '계정 관리', Icon: KeyRound },
+];
+
+function RailButton({
+  label,
+  Icon,
+  active,
+  onClick,
+}: {
+  label: string;
+  Icon: LucideIcon;
+  active: boolean;
+  onClick: () => void;
+}) {
+  return (
+    <button
+      type="button"
+      className={active ? 'rail__item is-active' : 'rail__item'}
+      title={label}
+      aria-label={label}
+      aria-current={active ? 'page' : undefined}
+      onClick={onClick}
+    >
+      <Icon size={21} strokeWidth={1.7} aria-hidden />
+    </button>
+  );
+}
+
+export interface RailProps {
+  view: View;
+  user: AuthUser | null;
+  profileMenuOpen: boolean;
+  onSelect: (view: View) => void;
+  onOpenSettings: (tab: string) => void;
+  onToggleProfileMenu: () => void;
+  onLogout: () => void;
+}
+
+export function Rail({
+  view,
+  user,
+  profileMenuOpen,
+  onSelect,
+  onOpenSettings,
+  onToggleProfileMenu,
+  onLogout,
+}: RailProps) {
+  const tooltip = avatarTooltip(user);
+  return (
+    <nav className="rail" aria-label="주 메뉴">
+      <div className="rail__mark">
+        <VaneGlyph />
+      </div>
+      {ITEMS.map(({ view: itemView, label, Icon }) => (
+        <RailButton
+          key={itemView}
+          label={label}
+          Icon={Icon}
+          active={view === itemView}
+          onClick={() => onSelect(itemView)}
+        />
+      ))}
+      <div className="rail__gap" />
+      <RailButton label="설정" Icon={Settings} active={view === 'settings'} onClick={() => onOpenSettings('vane')} />
+      <div className="rail__profile">
+        <button
+          type="button"
+          className={profileMenuOpen ? 'avatar-button is-open' : 'avatar-button'}
+          title={tooltip || undefined}
+          aria-label={tooltip ? `프로필 메뉴 (${tooltip})` : '프로필 메뉴'}
+          aria-haspopup="menu"
+          aria-expanded={profileMenuOpen}
+          data-profile-avatar=""
+          data-testid="avatar"
+          onClick={onToggleProfileMenu}
+        >
+          {avatarInitial(user)}
+        </button>
+        {profileMenuOpen && (
+          <ProfileMenu user={user} onOpenProfile={() => onOpenSettings('profile')} onLogout={onLogout} />
+        )}
+      </div>
+    </nav>
+  );
+}

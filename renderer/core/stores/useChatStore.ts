@@ -1,0 +1,63 @@
+import { create } from 'zustand';
+import { conversationsApi } from '../api/conversationsApi';
+import { toConversations, type Conversation } from './conversationRecord';
+
+export const REFRESH_SOON_DELAY_MS = 800;
+
+interface ChatState {
+  conversations: Conversation[];
+  openConversationId: string | null;
+  fetchConversations: () => Promise<void>;
+  refreshConversationsSoon: () => void;
+  setRoomWorking: (conversationId: string, working: boolean) => void;
+  leaveConversation: (conversationId: string) => Promise<void>;
+  setOpenConversationId: (conversationId: string | null) => void;
+}
+
+export const useChatStore = create<ChatState>()((set, get) => {
+  // One timer for the whole store: bursts of events collapse into one load.
+  let soonTimer: ReturnType<typeof setTimeout> | undefined;
+
+  return {
+    conversations: [],
+    openConversationId: null,
+
+    async fetchConversations() {
+      try {
+        const answer = await conversationsApi.list();
+        set({ conversations: toConversations(answer ?? []) });
+      } catch (error) {
+        console.error('[ChatStore] Failed to fetch conversations:', error);
+      }
+    },
+
+    refreshConversationsSoon() {
+      if (soonTimer !== undefined) clearTimeout(soonTimer);
+      soonTimer = setTimeout(() => {
+        soonTimer = undefined;
+        get()
+          .fetchConversations()
+          .catch(() => {});
+      }, REFRESH_SOON_DELAY_MS);
+    },
+
+    setRoomWorking(conversationId, working) {
+      const { conversations } = get();
+      const index = conversations.findIndex((c) => c.id === conversationId);
+      if (index < 0 || conversations[index].isWorking === working) return;
+      const next = conversations.slice();
+      next[index] = { ...conversations[index], isWorking: working };
+      set({ conversations: next });
+    },
+
+    async leaveConversation(conversationId) {
+      await conversationsApi.leave(conversationId);
+      set({ conversations: get().conversations.filter((c) => c.id !== conversationId) });
+      get().refreshConversationsSoon();
+    },
+
+    setOpenConversationId(conversationId) {
+      set({ openConversationId: conversationId });
+    },
+  };
+});
