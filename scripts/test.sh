@@ -19,6 +19,7 @@ run npm test --if-present -w renderer
 run npm test --if-present -w devservice
 run bash scripts/with-desktop.sh ctest --test-dir build --output-on-failure
 if compgen -G "tests/e2e/browser/*.test.ts" >/dev/null; then
+  export ORVANE_RENDERER_DIST="$PWD/build/renderer-dist"
   run bash scripts/with-desktop.sh npm run --silent test:browser -w tests/e2e
 fi
 run bash scripts/with-desktop.sh npm run --silent test:desktop -w tests/e2e

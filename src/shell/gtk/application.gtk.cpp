@@ -227,6 +227,11 @@ struct Application::Impl final : Executor, EventSink, ShellOperations {
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
     webkit_uri_scheme_response_set_content_type(response, asset->mime.c_str());
     webkit_uri_scheme_response_set_status(response, 200, "OK");
+    // Headers too, so the page sees the type on fetch() as it would over HTTP.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", asset->mime.c_str());
+    soup_message_headers_append(headers, "Content-Length", std::to_string(asset->bytes.size()).c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);

@@ -96,10 +96,17 @@ describe('desktop shell', { skip }, () => {
     await app.waitForInterface();
     assert.equal(await app.url(), 'orvane://app/chat/x');
     assert.equal(await app.eval('return document.documentElement.lang'), 'ko');
-    const png = await app.evalAsync<number>(
-      `fetch(document.querySelector('img')?.src ?? '/missing.png').then((r) => r.arrayBuffer()).then((b) => done(b.byteLength), () => done(-1));`,
-    );
-    assert.ok(png > 100, 'the app mark is served from the executable');
+    // Every embedded file is served from the executable: the script names the one picture.
+    const files = await app.evalAsync<Record<string, number | string>>(`
+      const get = (p) => fetch(p).then(async (r) => [r.status, r.headers.get('content-type'), new Uint8Array(await r.arrayBuffer())]);
+      (async () => {
+        const [, , js] = await get('/renderer.js');
+        const png = new TextDecoder().decode(js).match(/[A-Za-z0-9_-]{8}\\.png/)[0];
+        const [status, type, bytes] = await get('/' + png);
+        const [licence] = await get('/renderer.js.LICENSE.txt');
+        done({ status, type, signature: Array.from(bytes.slice(1, 4)).map((b) => String.fromCharCode(b)).join(''), licence });
+      })().catch((e) => done({ error: String(e) }));`);
+    assert.deepEqual(files, { status: 200, type: 'image/png', signature: 'PNG', licence: 200 });
   });
 
   test('commands and shell operations round-trip through the bridge', async () => {
