@@ -106,8 +106,8 @@ inline std::string sign_file(const KeyPair& key, const std::filesystem::path& fi
   return read_text(file.string() + ".minisig");
 }
 
-#define ORVANE_REQUIRE_MINISIGN()                                                    \
-  do {                                                                               \
+#define ORVANE_REQUIRE_MINISIGN()                                                                          \
+  do {                                                                                                     \
     if (::orvane::testing::minisign_path().empty()) GTEST_SKIP() << "minisign is not installed; skipping"; \
   } while (0)
 
