@@ -54,8 +54,8 @@ class ReleaseUpdater final : public UpdateService {
         installer_(make_release_installer(config_)) {}
 
   std::optional<AvailableUpdate> check() override {
-    const auto key = parse_public_key_setting(config_.pubkey);
-    (void)key;  // a build without a usable key offers nothing it could not verify
+    // A build without a usable key offers nothing, as it could verify nothing.
+    parse_public_key_setting(config_.pubkey);
     const auto current = parse_version(config_.current_version);
     if (!current) throw UpdateError("현재 버전(" + config_.current_version + ")을 읽지 못했어요.");
     std::string last_error;
