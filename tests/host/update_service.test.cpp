@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "loopback_http.hpp"
+#include "shell/updater.hpp"
+#include "update_fixtures.hpp"
+
+namespace orvane::shell {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LoopbackHttp;
+
+std::string run_and_read(const std::filesystem::path& exe) {
+  std::string out;
+  if (FILE* p = ::popen(exe.c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    ::pclose(p);
+  }
+  return out;
+}
+
+std::string error_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no failure)";
+}
+
+// A running 0.5.46 (a script standing in for the executable) and a signed 0.5.47 release.
+class UpdateServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ORVANE_REQUIRE_MINISIGN();
+    std::filesystem::create_directory(scratch_ / "app");
+    std::filesystem::create_directory(scratch_ / "keys");
+    ours_ = testing::make_key_pair(scratch_, "keys/ours");
+    theirs_ = testing::make_key_pair(scratch_, "keys/theirs");
+    installed_ = scratch_ / "app" / "orvane";
+    testing::write_text(installed_, "#!/bin/sh\necho 0.5.46\n");
+    std::filesystem::permissions(installed_, std::filesystem::perms(0755));
+    // Padded so the transfer spans several chunks.
+    release_ = "#!/bin/sh\necho 0.5.47\nexit 0\n" + std::string(300000, '#') + "\n";
+    testing::write_text(scratch_ / "keys" / "release", release_);
+    signature_ = testing::sign_file(ours_, scratch_ / "keys" / "release");
+    serve_release("/release", release_);
+    serve_manifest("0.5.47", server_.url("/release"), base64_encode(signature_));
+  }
+
+  std::string manifest(const std::string& version, const std::string& url, const std::string& signature,
+                       const std::string& platform = "linux-x86_64") {
+    return Json{{"version", version},
+                {"notes", "새 기능"},
+                {"pub_date", "2025-03-01T09:00:00Z"},
+                {"platforms", {{platform, {{"url", url}, {"signature", signature}}}}}}
+        .dump();
+  }
+  void serve_manifest(const std::string& version, const std::string& url, const std::string& signature,
+                      const std::string& platform = "linux-x86_64") {
+    const auto body = manifest(version, url, signature, platform);
+    server_.route(kManifestPath, [body](LoopbackHttp::Connection& c) { c.respond(200, body); });
+  }
+  void serve_release(const std::string& path, const std::string& body) {
+    server_.route(path, [body](LoopbackHttp::Connection& c) { c.respond(200, body); });
+  }
+
+  UpdateConfig config() const {
+    UpdateConfig c;
+    c.endpoints = {server_.url("/manifest/{{target}}/{{arch}}/{{current_version}}")};
+    c.pubkey = ours_.setting();
+    c.current_version = "0.5.46";
+    c.install_target = installed_;
+    c.manifest_limits = {.max_bytes = 1 << 20,
+                         .max_redirects = 3,
+                         .connect_timeout = 2s,
+                         .total_timeout = 5s,
+                         .low_speed_bytes = 1000,
+                         .low_speed_seconds = 1};
+    c.release_limits = {.max_bytes = 1 << 20,
+                        .max_redirects = 3,
+                        .connect_timeout = 2s,
+                        .total_timeout = 10s,
+                        .low_speed_bytes = 1000,
+                        .low_speed_seconds = 1};
+    return c;
+  }
+
+  // The installed app is exactly the 0.5.46 one and no temporary file is left next to it.
+  void expect_untouched() {
+    EXPECT_EQ(testing::read_text(installed_), "#!/bin/sh\necho 0.5.46\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_ / "app"), {}), 1);
+  }
+
+  static constexpr const char* kManifestPath = "/manifest/linux/x86_64/0.5.46";
+  testing::ScratchDir scratch_;
+  LoopbackHttp server_;
+  testing::KeyPair ours_, theirs_;
+  std::filesystem::path installed_;
+  std::string release_, signature_;
+};
+
+TEST_F(UpdateServiceTest, ChecksDownloadsVerifiesAndSwapsTheExecutable) {
+  // Through a redirect, as a release host may answer.
+  server_.route("/moved", [this](LoopbackHttp::Connection& c) {
+    c.respond(302, "", "Location: " + server_.url(kManifestPath) + "\r\n");
+  });
+  auto c = config();
+  c.endpoints = {server_.url("/moved"), server_.url("/never-asked")};
+  auto updater = make_update_service(c);
+
+  const auto found = updater->check();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->version, "0.5.47");
+  EXPECT_EQ(found->current_version, "0.5.46");
+  EXPECT_EQ(found->notes, "새 기능");
+  EXPECT_EQ(found->pub_date, "2025-03-01T09:00:00Z");
+  EXPECT_EQ(found->signature, signature_);
+
+  std::vector<Json> events;
+  updater->download(*found, [&](const Json& e) { events.push_back(e); });
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events.front(), (Json{{"event", "Started"}, {"data", {{"contentLength", release_.size()}}}}));
+  EXPECT_EQ(events.back(), (Json{{"event", "Finished"}}));
+  std::uint64_t received = 0;
+  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+    EXPECT_EQ(events[i]["event"], "Progress");
+    received += events[i]["data"]["chunkLength"].get<std::uint64_t>();
+  }
+  EXPECT_EQ(received, release_.size());
+  expect_untouched();  // downloading alone changes nothing
+
+  updater->install();
+  EXPECT_EQ(testing::read_text(installed_), release_);
+  EXPECT_EQ(std::filesystem::status(installed_).permissions(), std::filesystem::perms(0755));
+  EXPECT_EQ(run_and_read(installed_), "0.5.47\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_ / "app"), {}), 1);
+
+  EXPECT_NE(error_of([&] { updater->install(); }).find("먼저 내려받아"), std::string::npos);
+  const auto asked = server_.requested();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/never-asked"), 0);
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), kManifestPath), 1);
+}
+
+TEST_F(UpdateServiceTest, OffersOnlyNewerReleases) {
+  const std::pair<const char*, bool> cases[] = {
+      {"0.5.47", true},  {"0.5.47-rc.1", true},  {"1.0.0", true},    {"0.5.46", false},
+      {"0.5.45", false}, {"0.5.46-rc.1", false}, {"v0.5.46", false},
+  };
+  for (const auto& [version, offered] : cases) {
+    serve_manifest(version, server_.url("/release"), signature_);
+    EXPECT_EQ(make_update_service(config())->check().has_value(), offered) << version;
+  }
+  // Not newer, so a missing platform entry does not matter.
+  serve_manifest("0.5.46", server_.url("/release"), signature_, "windows-x86_64");
+  EXPECT_FALSE(make_update_service(config())->check());
+  server_.route(kManifestPath, [](LoopbackHttp::Connection& c) { c.respond(204, ""); });
+  EXPECT_FALSE(make_update_service(config())->check());
+  // No address configured: never anything to install.
+  EXPECT_FALSE(make_update_service(UpdateConfig{})->check());
+}
+
+TEST_F(UpdateServiceTest, CheckFailures) {
+  const std::string big(2 << 20, ' ');
+  struct Case {
+    const char* name;
+    LoopbackHttp::Handler handler;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"redirect loop",
+       [this](LoopbackHttp::Connection& c) { c.respond(302, "", "Location: " + server_.url(kManifestPath) + "\r\n"); },
+       "리디렉션이 너무 많아"},
+      {"oversize manifest", [&big](LoopbackHttp::Connection& c) { c.respond(200, "{" + big + "}"); }, "허용된 크기"},
+      {"oversize manifest without a length",
+       [&big](LoopbackHttp::Connection& c) { c.send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{" + big); },
+       "허용된 크기"},
+      {"stalled manifest",
+       [](LoopbackHttp::Connection& c) {
+         c.send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"ver");
+         c.stall(20s);
+       },
+       "제때 응답하지"},
+      {"server error", [](LoopbackHttp::Connection& c) { c.respond(500, "oops"); }, "HTTP 500"},
+      {"no entry for this platform",
+       [this](LoopbackHttp::Connection& c) {
+         c.respond(200, manifest("0.5.47", server_.url("/release"), signature_, "windows-x86_64"));
+       },
+       "linux-x86_64"},
+      {"release on plain http elsewhere",
+       [this](LoopbackHttp::Connection& c) { c.respond(200, manifest("0.5.47", "http://example.com/r", signature_)); },
+       "허용되지 않은"},
+      {"malformed signature",
+       [this](LoopbackHttp::Connection& c) { c.respond(200, manifest("0.5.47", server_.url("/release"), "abc")); },
+       "서명 형식"},
+      {"unreadable version",
+       [this](LoopbackHttp::Connection& c) { c.respond(200, manifest("latest", server_.url("/release"), signature_)); },
+       "latest"},
+  };
+  for (const auto& test : cases) {
+    server_.route(kManifestPath, test.handler);
+    const auto message = error_of([&] { make_update_service(config())->check(); });
+    EXPECT_NE(message.find(test.message), std::string::npos) << test.name << ": " << message;
+  }
+  auto keyless = config();
+  keyless.pubkey.clear();
+  EXPECT_NE(error_of([&] { make_update_service(keyless)->check(); }).find("공개 키"), std::string::npos);
+  auto remote_http = config();
+  remote_http.endpoints = {"http://example.com/manifest.json"};
+  EXPECT_NE(error_of([&] { make_update_service(remote_http)->check(); }).find("허용되지 않은"), std::string::npos);
+  expect_untouched();
+}
+
+TEST_F(UpdateServiceTest, DownloadFailuresLeaveTheAppAlone) {
+  std::string tampered = release_;
+  tampered[20] ^= 1;
+  const auto foreign = testing::sign_file(theirs_, scratch_ / "keys" / "release");
+  const std::string big(2 << 20, '#');
+  const std::string& body = release_;
+  struct Case {
+    const char* name;
+    LoopbackHttp::Handler handler;
+    std::string signature;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"one byte changed", [&](LoopbackHttp::Connection& c) { c.respond(200, tampered); }, signature_,
+       "서명이 올바르지"},
+      {"signed by another key", [&](LoopbackHttp::Connection& c) { c.respond(200, body); }, foreign, "알 수 없는 키"},
+      {"announced length smaller than the body",
+       [&](LoopbackHttp::Connection& c) {
+         c.send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size() - 10) + "\r\n\r\n" + body);
+       },
+       signature_, "서명이 올바르지"},
+      {"cut short",
+       [&](LoopbackHttp::Connection& c) {
+         c.send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                body.substr(0, body.size() / 2));
+       },
+       signature_, "끝까지"},
+      {"stalled",
+       [&](LoopbackHttp::Connection& c) {
+         c.send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10));
+         c.stall(20s);
+       },
+       signature_, "제때 응답하지"},
+      {"announced larger than allowed", [&](LoopbackHttp::Connection& c) { c.respond(200, big); }, signature_,
+       "허용된 크기"},
+      {"larger than allowed without a length",
+       [&](LoopbackHttp::Connection& c) { c.send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big); }, signature_,
+       "허용된 크기"},
+      {"missing", [](LoopbackHttp::Connection& c) { c.respond(404, "no"); }, signature_, "HTTP 404"},
+      {"empty", [](LoopbackHttp::Connection& c) { c.respond(200, ""); }, signature_, "비어"},
+  };
+  for (const auto& test : cases) {
+    server_.route("/bad", test.handler);
+    auto updater = make_update_service(config());
+    AvailableUpdate update{"0.5.47", "0.5.46", "", "", server_.url("/bad"), test.signature};
+    std::vector<Json> events;
+    const auto message = error_of([&] { updater->download(update, [&](const Json& e) { events.push_back(e); }); });
+    EXPECT_NE(message.find(test.message), std::string::npos) << test.name << ": " << message;
+    EXPECT_TRUE(events.empty() || events.back()["event"] != "Finished") << test.name;
+    EXPECT_NE(error_of([&] { updater->install(); }).find("먼저 내려받아"), std::string::npos) << test.name;
+    expect_untouched();
+  }
+}
+
+TEST_F(UpdateServiceTest, FailedInstallKeepsTheOldExecutableAndCanRetry) {
+  auto c = config();
+  c.install_target = scratch_ / "gone" / "orvane";  // its folder does not exist
+  auto updater = make_update_service(c);
+  const auto found = updater->check();
+  ASSERT_TRUE(found);
+  updater->download(*found, [](const Json&) {});
+  const auto first = error_of([&] { updater->install(); });
+  EXPECT_NE(first.find("설치하지 못했어요"), std::string::npos) << first;
+  EXPECT_NE(first.find("No such file"), std::string::npos) << first;  // the system's own text
+  EXPECT_EQ(error_of([&] { updater->install(); }), first);            // still downloaded, not lost
+  expect_untouched();
+}
+
+}  // namespace
+}  // namespace orvane::shell
