@@ -92,6 +92,12 @@ export class DesktopApp {
     await this.command('POST', `/element/${Object.values(found)[0]}/click`, {});
   }
 
+  // Types into an element through the web view's keyboard path.
+  async type(selector: string, text: string): Promise<void> {
+    const found = await this.command<Record<string, string>>('POST', '/element', { using: 'css selector', value: selector });
+    await this.command('POST', `/element/${Object.values(found)[0]}/value`, { text });
+  }
+
   async navigate(url: string): Promise<void> {
     await this.command('POST', '/url', { url });
   }
