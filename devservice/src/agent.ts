@@ -110,7 +110,12 @@ export class ScriptedAgent {
       written += chunk;
       const isProgress = !done;
       state.updateMessage(answer.id, { content: written, isProgress, aiMetadata: { inProgress: isProgress } });
-      broadcast.toRoom(roomId, 'update_message', { id: answer.id, conversationId: roomId, content: written, isProgress });
+      broadcast.toRoom(roomId, 'update_message', {
+        id: answer.id,
+        conversationId: roomId,
+        content: written,
+        isProgress,
+      });
     };
 
     setWorking(true);
@@ -130,9 +135,14 @@ export class ScriptedAgent {
           ],
         },
       });
-      await tool('Read', 'src/greeting.ts 읽기', { relPath: 'src/greeting.ts', path: '/workspace/src/greeting.ts' }, {
-        output: EDIT_OLD,
-      });
+      await tool(
+        'Read',
+        'src/greeting.ts 읽기',
+        { relPath: 'src/greeting.ts', path: '/workspace/src/greeting.ts' },
+        {
+          output: EDIT_OLD,
+        },
+      );
       const chunks = answerChunks(request.content);
       write(chunks[0]);
       await delay();

@@ -34,7 +34,8 @@ if (parsed.help) {
 const port = Number(parsed.port);
 if (!Number.isInteger(port) || port < 0 || port > 65535) fail(`포트 번호가 올바르지 않아요: ${parsed.port}`);
 const agentDelayMs = parsed['agent-delay'] === undefined ? undefined : Number(parsed['agent-delay']);
-if (agentDelayMs !== undefined && !(agentDelayMs >= 0)) fail(`--agent-delay 값이 올바르지 않아요: ${parsed['agent-delay']}`);
+if (agentDelayMs !== undefined && !(agentDelayMs >= 0))
+  fail(`--agent-delay 값이 올바르지 않아요: ${parsed['agent-delay']}`);
 
 const service = await startDevService({
   port,

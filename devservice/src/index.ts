@@ -1,5 +1,5 @@
 import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
-import type { AddressInfo } from 'node:net';
+import type { AddressInfo, Socket } from 'node:net';
 import { ScriptedAgent } from './agent.ts';
 import { buildApiRoutes, handleApi } from './api.ts';
 import { ApprovalDesk } from './approvals.ts';
@@ -62,6 +62,12 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
 
   // The request listener must exist before Socket.IO attaches, so that its path is taken first.
   const httpServer = createServer((req, res) => onRequest(req, res));
+  // Upgraded WebSocket connections are no longer the HTTP server's; keep every socket to end them on close.
+  const wires = new Set<Socket>();
+  httpServer.on('connection', (wire: Socket) => {
+    wires.add(wire);
+    wire.once('close', () => wires.delete(wire));
+  });
   const io = createSocketServer(httpServer, options.socketPath ?? '/socket.io');
   const ctx: ServiceContext = {
     state: new ServiceState(credentials),
@@ -165,7 +171,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
         approvals.cancelAll();
         hub.close();
         void io.close(() => resolve());
-        httpServer.closeAllConnections();
+        for (const wire of wires) wire.destroy();
       });
       return closing;
     },
