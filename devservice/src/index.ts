@@ -1,3 +1,4 @@
+import { stat } from 'node:fs/promises';
 import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
 import type { AddressInfo, Socket } from 'node:net';
 import { ScriptedAgent } from './agent.ts';
@@ -50,11 +51,22 @@ export interface DevService {
   close(): Promise<void>;
 }
 
+async function isDirectory(dir: string): Promise<boolean> {
+  try {
+    return (await stat(dir)).isDirectory();
+  } catch {
+    return false;
+  }
+}
+
 const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost', '::1']);
 
 export async function startDevService(options: DevServiceOptions = {}): Promise<DevService> {
   const host = options.host ?? '127.0.0.1';
   if (!LOOPBACK_HOSTS.has(host)) throw new Error(`개발용 서비스는 이 컴퓨터 안에서만 열 수 있어요: ${host}`);
+  for (const dir of [options.staticDir, options.updatesDir]) {
+    if (dir !== undefined && !(await isDirectory(dir))) throw new Error(`폴더를 찾을 수 없어요: ${dir}`);
+  }
   const credentials = {
     email: options.demoEmail ?? DEFAULT_DEMO_CREDENTIALS.email,
     password: options.demoPassword ?? DEFAULT_DEMO_CREDENTIALS.password,
