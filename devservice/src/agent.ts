@@ -110,7 +110,12 @@ export class ScriptedAgent {
       written += chunk;
       const isProgress = !done;
       state.updateMessage(answer.id, { content: written, isProgress, aiMetadata: { inProgress: isProgress } });
-      broadcast.toRoom(roomId, 'update_message', { id: answer.id, conversationId: roomId, content: written, isProgress });
+      broadcast.toRoom(roomId, 'update_message', {
+        id: answer.id,
+        conversationId: roomId,
+        content: written,
+        isProgress,
+      });
     };
 
     setWorking(true);
@@ -130,9 +135,14 @@ export class ScriptedAgent {
           ],
         },
       });
-      await tool('Read', 'src/greeting.ts 읽기', { relPath: 'src/greeting.ts', path: '/workspace/src/greeting.ts' }, {
-        output: EDIT_OLD,
-      });
+      await tool(
+        'Read',
+        'src/greeting.ts 읽기',
+        { relPath: 'src/greeting.ts', path: '/workspace/src/greeting.ts' },
+        {
+          output: EDIT_OLD,
+        },
+      );
       const chunks = answerChunks(request.content);
       write(chunks[0]);
       await delay();
@@ -170,12 +180,8 @@ export class ScriptedAgent {
           argsHash: 'mail.send:team@orvane.dev:weekly',
         });
         const status = await raceAbort(decision, signal);
-        activity({
-          kind: 'approval',
-          toolId,
-          phase: status === 'approved' ? 'end' : 'error',
-          summary: status === 'approved' ? '승인됨 · 메일 보내기' : '진행하지 않음 · 메일 보내기',
-        });
+        const outcome = { approved: '승인됨', rejected: '거절됨', expired: '시간 초과' }[status];
+        activity({ kind: 'approval', toolId, phase: 'end', summary: `${outcome} · 메일 보내기` });
         rest = [`${APPROVAL_LINES[status]}\n\n`, ...rest];
       }
       for (const chunk of rest.slice(0, -1)) {

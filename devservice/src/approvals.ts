@@ -27,7 +27,12 @@ export class ApprovalDesk {
     record: ApprovalRecord;
     decision: Promise<Decided>;
   } {
-    const record: ApprovalRecord = { ...input, requestId: `ap-${randomUUID()}`, createdAt: nowText(), status: 'pending' };
+    const record: ApprovalRecord = {
+      ...input,
+      requestId: `ap-${randomUUID()}`,
+      createdAt: nowText(),
+      status: 'pending',
+    };
     this.ctx.state.approvals.set(record.requestId, record);
     const decision = new Promise<Decided>((resolve) => {
       const timer = setTimeout(() => this.close(record, 'expired'), this.ctx.timings.approvalTimeoutMs);

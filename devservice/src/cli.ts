@@ -1,3 +1,4 @@
+import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { startDevService } from './index.ts';
 
@@ -34,13 +35,18 @@ if (parsed.help) {
 const port = Number(parsed.port);
 if (!Number.isInteger(port) || port < 0 || port > 65535) fail(`포트 번호가 올바르지 않아요: ${parsed.port}`);
 const agentDelayMs = parsed['agent-delay'] === undefined ? undefined : Number(parsed['agent-delay']);
-if (agentDelayMs !== undefined && !(agentDelayMs >= 0)) fail(`--agent-delay 값이 올바르지 않아요: ${parsed['agent-delay']}`);
+if (agentDelayMs !== undefined && !(agentDelayMs >= 0))
+  fail(`--agent-delay 값이 올바르지 않아요: ${parsed['agent-delay']}`);
+
+// npm runs the script inside the workspace; folders are meant relative to where npm was started.
+const fromCaller = (dir: string | undefined): string | undefined =>
+  dir === undefined ? undefined : path.resolve(process.env.INIT_CWD ?? process.cwd(), dir);
 
 const service = await startDevService({
   port,
   host: parsed.host,
-  staticDir: parsed.static,
-  updatesDir: parsed.updates,
+  staticDir: fromCaller(parsed.static),
+  updatesDir: fromCaller(parsed.updates),
   testHooks: parsed['test-hooks'],
   agentDelayMs,
 });
@@ -49,7 +55,7 @@ console.log('Orvane 개발용 서비스 (실제 서비스가 아닌 로컬 대�
 console.log(`  주소:      ${service.url}`);
 console.log(`  API 루트:  ${service.url}/api`);
 console.log(`  데모 계정: ${service.demo.email} / ${service.demo.password}`);
-if (parsed.static) console.log(`  화면 폴더: ${parsed.static}`);
+if (parsed.static) console.log(`  화면 폴더: ${fromCaller(parsed.static)}`);
 if (parsed.updates) console.log(`  업데이트:  ${service.url}/updates/manifest.json`);
 if (parsed['test-hooks']) console.log(`  테스트 훅: ${service.url}/__dev/`);
 // One machine-readable line for processes that wait for the service to listen.

@@ -1,5 +1,6 @@
+import { stat } from 'node:fs/promises';
 import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
-import type { AddressInfo } from 'node:net';
+import type { AddressInfo, Socket } from 'node:net';
 import { ScriptedAgent } from './agent.ts';
 import { buildApiRoutes, handleApi } from './api.ts';
 import { ApprovalDesk } from './approvals.ts';
@@ -50,11 +51,22 @@ export interface DevService {
   close(): Promise<void>;
 }
 
+async function isDirectory(dir: string): Promise<boolean> {
+  try {
+    return (await stat(dir)).isDirectory();
+  } catch {
+    return false;
+  }
+}
+
 const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost', '::1']);
 
 export async function startDevService(options: DevServiceOptions = {}): Promise<DevService> {
   const host = options.host ?? '127.0.0.1';
   if (!LOOPBACK_HOSTS.has(host)) throw new Error(`개발용 서비스는 이 컴퓨터 안에서만 열 수 있어요: ${host}`);
+  for (const dir of [options.staticDir, options.updatesDir]) {
+    if (dir !== undefined && !(await isDirectory(dir))) throw new Error(`폴더를 찾을 수 없어요: ${dir}`);
+  }
   const credentials = {
     email: options.demoEmail ?? DEFAULT_DEMO_CREDENTIALS.email,
     password: options.demoPassword ?? DEFAULT_DEMO_CREDENTIALS.password,
@@ -62,6 +74,12 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
 
   // The request listener must exist before Socket.IO attaches, so that its path is taken first.
   const httpServer = createServer((req, res) => onRequest(req, res));
+  // Upgraded WebSocket connections are no longer the HTTP server's; keep every socket to end them on close.
+  const wires = new Set<Socket>();
+  httpServer.on('connection', (wire: Socket) => {
+    wires.add(wire);
+    wire.once('close', () => wires.delete(wire));
+  });
   const io = createSocketServer(httpServer, options.socketPath ?? '/socket.io');
   const ctx: ServiceContext = {
     state: new ServiceState(credentials),
@@ -165,7 +183,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
         approvals.cancelAll();
         hub.close();
         void io.close(() => resolve());
-        httpServer.closeAllConnections();
+        for (const wire of wires) wire.destroy();
       });
       return closing;
     },

@@ -66,6 +66,13 @@ export function socketBroadcast(io: Server): Broadcast {
   };
 }
 
+/** Cuts the wire under a connection at once, as a network failure would. */
+function cutTransport(socket: ClientSocket): void {
+  const transport = socket.conn.transport as unknown as { socket?: { terminate?: () => void } };
+  if (typeof transport.socket?.terminate === 'function') transport.socket.terminate();
+  else socket.conn.close();
+}
+
 interface PendingPcCommand {
   socketId: string;
   resolve(result: Record<string, unknown>): void;
@@ -126,12 +133,14 @@ export class RealtimeHub {
       if (socket.data.userId !== userId) continue;
       count += 1;
       if (mode === 'server') socket.disconnect(true);
-      else socket.conn.close();
+      else cutTransport(socket);
     }
     return count;
   }
 
+  /** Ends everything at once; a polite WebSocket close would wait up to 30 s for each peer. */
   close(): void {
+    for (const socket of this.sockets()) cutTransport(socket);
     for (const [id, pending] of this.pendingPc) {
       clearTimeout(pending.timer);
       pending.reject(new Error(TEXT.pcGone));

@@ -87,7 +87,9 @@ export class ServiceState {
   }
 
   conversationsFor(userId: string): Record<string, unknown>[] {
-    return this.conversations.filter((c) => c.memberIds.includes(userId)).map((c) => this.describeConversation(c, userId));
+    return this.conversations
+      .filter((c) => c.memberIds.includes(userId))
+      .map((c) => this.describeConversation(c, userId));
   }
 
   describeConversation(c: ConversationRecord, userId: string): Record<string, unknown> {

@@ -59,6 +59,14 @@ export function waitFor(
   });
 }
 
+export async function until(condition: () => boolean, timeoutMs = 3000): Promise<void> {
+  const started = Date.now();
+  while (!condition()) {
+    if (Date.now() - started > timeoutMs) throw new Error('condition not met');
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  }
+}
+
 export function emitWithAck(socket: Socket, event: string, payload: unknown): Promise<Record<string, unknown>> {
   return socket.timeout(2000).emitWithAck(event, payload) as Promise<Record<string, unknown>>;
 }

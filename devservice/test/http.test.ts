@@ -107,8 +107,16 @@ describe('HTTP API', () => {
   it('keeps client error reports, with or without a token, for the test hooks', async () => {
     await fetch(`${service.url}/__dev/client-errors`, { method: 'DELETE' });
     const { accessToken } = await login(service);
-    const report = { platform: 'desktop', appVersion: 'dev', message: 'TypeError: x', context: { source: 'window.error' } };
-    assert.equal((await api(service, 'client-errors', null, { method: 'POST', body: JSON.stringify(report) })).status, 204);
+    const report = {
+      platform: 'desktop',
+      appVersion: 'dev',
+      message: 'TypeError: x',
+      context: { source: 'window.error' },
+    };
+    assert.equal(
+      (await api(service, 'client-errors', null, { method: 'POST', body: JSON.stringify(report) })).status,
+      204,
+    );
     await api(service, 'client-errors', accessToken, { method: 'POST', body: JSON.stringify(report) });
 
     const listed = (await (await fetch(`${service.url}/__dev/client-errors`)).json()) as {
@@ -126,7 +134,9 @@ describe('HTTP API', () => {
   });
 
   it('does not let web pages drive the test hooks', async () => {
-    const fromPage = await fetch(`${service.url}/__dev/client-errors`, { headers: { Origin: 'http://127.0.0.1:5173' } });
+    const fromPage = await fetch(`${service.url}/__dev/client-errors`, {
+      headers: { Origin: 'http://127.0.0.1:5173' },
+    });
     assert.equal(fromPage.status, 403);
     const plainText = await fetch(`${service.url}/__dev/reset`, { method: 'POST', body: '{}' });
     assert.equal(plainText.status, 415);
