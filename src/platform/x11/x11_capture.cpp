@@ -297,6 +297,10 @@ class X11Capture final : public CaptureFacility {
       hidden = std::find(atoms, atoms + count, want) != atoms + count;
     }
     if (data != nullptr) XFree(data);
+    // Managers without the EWMH state still say so in the ICCCM one.
+    if (auto icccm = c.cardinals(w, "WM_STATE", c.atom("WM_STATE")); icccm && !icccm->empty()) {
+      hidden = hidden || (*icccm)[0] == IconicState;
+    }
     return hidden;
   }
 
