@@ -68,8 +68,8 @@ void on_jpeg_error(j_common_ptr info) {
 }
 
 // Only C objects live here, so leaving through longjmp skips no destructor.
-bool encode_jpeg_c(const std::uint8_t* rgb, std::uint32_t width, std::uint32_t height, int quality,
-                   unsigned char** out, unsigned long* out_size, char* message) {
+bool encode_jpeg_c(const std::uint8_t* rgb, std::uint32_t width, std::uint32_t height, int quality, unsigned char** out,
+                   unsigned long* out_size, char* message) {
   jpeg_compress_struct info{};
   JpegError error{};
   info.err = jpeg_std_error(&error.manager);
@@ -101,8 +101,11 @@ bool encode_jpeg_c(const std::uint8_t* rgb, std::uint32_t width, std::uint32_t h
 }  // namespace
 
 Json to_json(const CapturedImage& image) {
-  return Json{{"name", image.name},   {"mime", image.mime},     {"base64", image.base64},
-              {"width", image.width}, {"height", image.height}};
+  return Json{{"name", image.name},
+              {"mime", image.mime},
+              {"base64", image.base64},
+              {"width", image.width},
+              {"height", image.height}};
 }
 
 void fitted_size(std::uint32_t width, std::uint32_t height, std::uint32_t max_width, std::uint32_t& out_width,

@@ -87,8 +87,9 @@ class RecorderLoop {
 
   void focus_check() {
     const auto all = windows();
-    const auto it = std::find_if(all.begin(), all.end(),
-                                 [](const platform::WindowInfo& w) { return w.focused.value_or(false) && is_listable(w); });
+    const auto it = std::find_if(all.begin(), all.end(), [](const platform::WindowInfo& w) {
+      return w.focused.value_or(false) && is_listable(w);
+    });
     if (it == all.end()) return;
     const auto window = tracked(*it);
     if (!window) return;
@@ -212,8 +213,8 @@ Outcome Recorder::status() {
   std::uint64_t seconds = 0;
   if (state.data.started) {
     const auto elapsed = services_.clock.now() - *state.data.started;
-    seconds = static_cast<std::uint64_t>(std::max<std::int64_t>(
-        0, std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()));
+    seconds = static_cast<std::uint64_t>(
+        std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()));
   }
   return Outcome::success(Json{{"recording", state.recording.load()},
                                {"seconds", seconds},

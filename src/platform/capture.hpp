@@ -50,9 +50,9 @@ struct MonitorInfo {
 };
 
 struct PointerSample {
-  bool left_pressed = false;      // the left button is down now
+  bool left_pressed = false;          // the left button is down now
   bool left_pressed_between = false;  // a left press happened since the previous sample
-  bool over_popup = false;        // over a menu or another transient surface
+  bool over_popup = false;            // over a menu or another transient surface
   std::int32_t x = 0;
   std::int32_t y = 0;
 };

@@ -25,9 +25,21 @@ TEST(WindowFilter, ListableRules) {
   };
   const std::vector<Case> cases = {
       {"ordinary", [](WindowInfo&) {}, true},
-      {"exactly 120 x 80", [](WindowInfo& w) { w.frame = Frame{0, 0, 120, 80}; }, true},
-      {"119 wide", [](WindowInfo& w) { w.frame = Frame{0, 0, 119, 500}; }, false},
-      {"79 high", [](WindowInfo& w) { w.frame = Frame{0, 0, 500, 79}; }, false},
+      {"exactly 120 x 80",
+       [](WindowInfo& w) {
+         w.frame = Frame{0, 0, 120, 80};
+       },
+       true},
+      {"119 wide",
+       [](WindowInfo& w) {
+         w.frame = Frame{0, 0, 119, 500};
+       },
+       false},
+      {"79 high",
+       [](WindowInfo& w) {
+         w.frame = Frame{0, 0, 500, 79};
+       },
+       false},
       {"frame unreadable", [](WindowInfo& w) { w.frame.reset(); }, false},
       {"minimised", [](WindowInfo& w) { w.minimized = true; }, false},
       {"minimised state unreadable", [](WindowInfo& w) { w.minimized.reset(); }, true},
@@ -124,16 +136,16 @@ TEST_F(CaptureFixture, ScreenIsThePrimaryMonitorElseTheFirst) {
   EXPECT_EQ(pc_capture::capture(capture, std::nullopt).value()["width"], 64);
 
   capture.monitor_pictures["left"] = testing::solid_picture(64, 0);
-  EXPECT_EQ(pc_capture::capture(capture, std::nullopt).error(),
-            "빈 화면이 찍혔어요. 화면 기록 권한을 확인해 주세요.");
+  EXPECT_EQ(pc_capture::capture(capture, std::nullopt).error(), "빈 화면이 찍혔어요. 화면 기록 권한을 확인해 주세요.");
 }
 
 TEST(ImagePipeline, FitsToTheMaximumWidthOnly) {
   struct Case {
     std::uint32_t w, h, max, want_w, want_h;
   };
-  for (const Case c : {Case{3840, 2160, 2400, 2400, 1350}, Case{1600, 2400, 2400, 1600, 2400},
-                       Case{2400, 100, 2400, 2400, 100}, Case{5000, 1, 1600, 1600, 1}, Case{3000, 2000, 1600, 1600, 1067}}) {
+  for (const Case c :
+       {Case{3840, 2160, 2400, 2400, 1350}, Case{1600, 2400, 2400, 1600, 2400}, Case{2400, 100, 2400, 2400, 100},
+        Case{5000, 1, 1600, 1600, 1}, Case{3000, 2000, 1600, 1600, 1067}}) {
     std::uint32_t w = 0, h = 0;
     fitted_size(c.w, c.h, c.max, w, h);
     EXPECT_EQ(w, c.want_w) << c.w << "x" << c.h;

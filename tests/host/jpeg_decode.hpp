@@ -15,7 +15,9 @@ struct DecodedJpeg {
   std::uint32_t height = 0;
   std::vector<std::uint8_t> rgb;
   bool baseline = false;
-  const std::uint8_t* at(std::uint32_t x, std::uint32_t y) const { return rgb.data() + (std::size_t{y} * width + x) * 3; }
+  const std::uint8_t* at(std::uint32_t x, std::uint32_t y) const {
+    return rgb.data() + (std::size_t{y} * width + x) * 3;
+  }
 };
 
 inline DecodedJpeg decode_jpeg_base64(const std::string& text) {

@@ -1,3 +1,5 @@
+#include "pc_capture/recorder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include "capture_fakes.hpp"
 #include "jpeg_decode.hpp"
 #include "pc_capture/click_marker.hpp"
-#include "pc_capture/recorder.hpp"
 
 namespace orvane::pc_capture {
 namespace {
@@ -138,9 +139,10 @@ TEST(RecorderLoop, ClicksThatRecordNothing) {
   h.capture.window_list.push_back(window(3, "Program Manager", "", Frame{0, 0, 1600, 1000}));
   h.capture.window_list[2].frame = Frame{0, 0, 100, 60};  // the browser is now too small to list
   PointerScript script;
-  script.click(1100, 700)   // own window
-      .click(50, 50)        // unlisted window on top of an excluded one
-      .click(3000, 3000);   // no window there
+  script
+      .click(1100, 700)                                     // own window
+      .click(50, 50)                                        // unlisted window on top of an excluded one
+      .click(3000, 3000);                                   // no window there
   script.samples.push_back({true, false, true, 150, 150});  // over the tray menu
   script.up();
   h.run(script);

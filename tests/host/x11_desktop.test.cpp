@@ -94,8 +94,8 @@ class OwnWindow {
     window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 40, 40, 320, 240, 0, 0,
                                   WhitePixel(display_, screen));
     const long pid = static_cast<long>(getpid());
-    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
     XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_NAME", False),
                     XInternAtom(display_, "UTF8_STRING", False), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
@@ -227,7 +227,8 @@ TEST(AppNames, DesktopEntriesByClassThenProgram) {
         "[Desktop Entry]\nType=Application\nName=Example Editor\nName[ko]=예제 편집기\nExec=/opt/ex/bin/exedit %F\n");
   write(dir / "apps" / "term.desktop",
         "[Desktop Entry]\nType=Application\nName=My Terminal\nStartupWMClass=XTermLike\nExec=env A=1 myterm\n");
-  write(dir / "apps" / "kde" / "viewer.desktop", "[Desktop Entry]\nType=Application\nName=Viewer\\sPro\nExec=\"view er\"\n");
+  write(dir / "apps" / "kde" / "viewer.desktop",
+        "[Desktop Entry]\nType=Application\nName=Viewer\\sPro\nExec=\"view er\"\n");
   write(dir / "apps" / "hidden.desktop", "[Desktop Entry]\nType=Application\nName=Hidden\nHidden=true\nExec=hid\n");
   write(dir / "apps" / "link.desktop", "[Desktop Entry]\nType=Link\nName=A link\n");
   write(dir / "apps" / "other.desktop", "[Other Group]\nName=Wrong\n[Desktop Entry]\nType=Application\nName=Right\n");
@@ -237,21 +238,20 @@ TEST(AppNames, DesktopEntriesByClassThenProgram) {
     std::optional<std::string> name;
   };
   const std::vector<Case> cases = {
-      {{"editor", "Editor", {}}, "Example Editor"},       // id's last part against the class
-      {{"x", "xtermlike", {"bash"}}, "My Terminal"},      // StartupWMClass, case-insensitive
-      {{"", "", {"myterm"}}, "My Terminal"},              // Exec past env
-      {{"", "", {"exedit"}}, "Example Editor"},           // Exec's file name
-      {{"", "", {"view er"}}, "Viewer Pro"},              // quoted Exec, escaped name
-      {{"kde-viewer", "", {}}, "Viewer Pro"},             // id of an entry in a subfolder
-      {{"", "", {"hid"}}, "hid"},                         // hidden entries do not count
+      {{"editor", "Editor", {}}, "Example Editor"},   // id's last part against the class
+      {{"x", "xtermlike", {"bash"}}, "My Terminal"},  // StartupWMClass, case-insensitive
+      {{"", "", {"myterm"}}, "My Terminal"},          // Exec past env
+      {{"", "", {"exedit"}}, "Example Editor"},       // Exec's file name
+      {{"", "", {"view er"}}, "Viewer Pro"},          // quoted Exec, escaped name
+      {{"kde-viewer", "", {}}, "Viewer Pro"},         // id of an entry in a subfolder
+      {{"", "", {"hid"}}, "hid"},                     // hidden entries do not count
       {{"other", "", {}}, "Right"},
       {{"", "", {"python3.11", "python3"}}, "python3.11"},  // no entry: the executable
-      {{"xmessage", "Xmessage", {}}, "xmessage"},          // no process known: the class instance
+      {{"xmessage", "Xmessage", {}}, "xmessage"},           // no process known: the class instance
       {{"", "", {}}, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::x11::application_name(index, c.keys), c.name)
-        << c.keys.wm_instance << "/" << c.keys.wm_class;
+    EXPECT_EQ(platform::x11::application_name(index, c.keys), c.name) << c.keys.wm_instance << "/" << c.keys.wm_class;
   }
   fs::remove_all(dir);
 }

@@ -1,6 +1,6 @@
-#include <unistd.h>
-
 #include "platform/process_id.hpp"
+
+#include <unistd.h>
 
 namespace orvane::platform {
 

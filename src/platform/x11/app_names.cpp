@@ -32,11 +32,21 @@ std::string unescape(std::string_view s) {
       continue;
     }
     switch (s[++i]) {
-      case 's': out += ' '; break;
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      default: out += s[i]; break;
+      case 's':
+        out += ' ';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      default:
+        out += s[i];
+        break;
     }
   }
   return out;
@@ -102,11 +112,16 @@ std::optional<DesktopEntry> parse_desktop_entry(std::string id, std::string_view
     if (eq == std::string_view::npos) continue;
     const std::string_view key = trim(l.substr(0, eq));
     const std::string value = unescape(trim(l.substr(eq + 1)));
-    if (key == "Name") entry.name = value;
-    else if (key == "Type") type = value;
-    else if (key == "Hidden") hidden = value == "true";
-    else if (key == "StartupWMClass") entry.startup_wm_class = value;
-    else if (key == "Exec") entry.exec_name = exec_program(value);
+    if (key == "Name")
+      entry.name = value;
+    else if (key == "Type")
+      type = value;
+    else if (key == "Hidden")
+      hidden = value == "true";
+    else if (key == "StartupWMClass")
+      entry.startup_wm_class = value;
+    else if (key == "Exec")
+      entry.exec_name = exec_program(value);
   }
   if (type != "Application" || hidden || trim(entry.name).empty()) return std::nullopt;
   entry.name = std::string(trim(entry.name));

@@ -26,9 +26,9 @@ std::vector<std::filesystem::path> application_dirs(const Environment& env);
 
 // What identifies a window's program.
 struct ProgramKeys {
-  std::string wm_instance;             // first part of WM_CLASS
-  std::string wm_class;                // second part of WM_CLASS
-  std::vector<std::string> programs;   // executable file names, most reliable first
+  std::string wm_instance;            // first part of WM_CLASS
+  std::string wm_class;               // second part of WM_CLASS
+  std::vector<std::string> programs;  // executable file names, most reliable first
 };
 
 class AppNameIndex {

@@ -104,7 +104,7 @@ std::string failure_text(const char* what, Connection& c, int code) {
 struct WindowGeometry {
   Window top = None;  // the child of the root that holds the window (the manager's frame)
   XWindowAttributes top_attributes{};
-  Frame frame;        // visible frame in screen pixels
+  Frame frame;  // visible frame in screen pixels
 };
 
 class X11Capture final : public CaptureFacility {

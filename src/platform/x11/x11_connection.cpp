@@ -108,8 +108,8 @@ std::optional<std::vector<unsigned long>> Connection::cardinals(Window w, const 
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display_, w, atom(name), 0, 1 << 16, False, type, &actual_type, &format,
-                                        &count, &after, &data);
+  const int status = XGetWindowProperty(display_, w, atom(name), 0, 1 << 16, False, type, &actual_type, &format, &count,
+                                        &after, &data);
   if (status != Success || actual_type != type || format != 32) {
     if (data != nullptr) XFree(data);
     return std::nullopt;
@@ -127,8 +127,8 @@ std::optional<std::string> Connection::utf8_property(Window w, const char* name)
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display_, w, atom(name), 0, 1 << 16, False, atom("UTF8_STRING"),
-                                        &actual_type, &format, &count, &after, &data);
+  const int status = XGetWindowProperty(display_, w, atom(name), 0, 1 << 16, False, atom("UTF8_STRING"), &actual_type,
+                                        &format, &count, &after, &data);
   std::optional<std::string> out;
   if (status == Success && actual_type == atom("UTF8_STRING") && format == 8 && data != nullptr) {
     out.emplace(reinterpret_cast<const char*>(data), count);
