@@ -3,7 +3,10 @@
 // they need. The same table serves the window and orvane-call.
 #include "main/command.hpp"
 #include "main/events.hpp"
+#include "pc_capture/recording_tray.hpp"
 #include "pc_capture/workflow_state.hpp"
+#include "platform/capture.hpp"
+#include "platform/clock.hpp"
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
 
@@ -14,6 +17,10 @@ struct HostServices {
   platform::ProcessLauncher& launcher;
   EventSink& events;
   pc_capture::WorkflowState& workflow;
+  platform::CaptureFacility& capture;
+  platform::Clock& clock;
+  pc_capture::RecordingTray& tray;
+  pc_capture::MainWindow& main_window;
 };
 
 CommandTable build_command_table(HostServices& services);

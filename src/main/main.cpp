@@ -5,10 +5,13 @@
 #include "main/host_commands.hpp"
 #include "main/identity.hpp"
 #include "pc_capture/workflow_state.hpp"
+#include "platform/capture.hpp"
+#include "platform/clock.hpp"
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
 #include "shell/app.hpp"
 #include "shell/embedded_assets.hpp"
+#include "shell/tray.hpp"
 #include "shell/updater.hpp"
 
 int main(int argc, char** argv) {
@@ -25,7 +28,10 @@ int main(int argc, char** argv) {
     // 3. The command dispatcher.
     platform::SystemEnvironment env;
     platform::SystemProcessLauncher launcher;
-    HostServices services{env, launcher, app.events(), workflow};
+    const auto capture = platform::make_system_capture_facility();
+    platform::SystemClock clock;
+    const auto tray = shell::make_recording_tray();
+    HostServices services{env, launcher, app.events(), workflow, *capture, clock, *tray, app.main_window()};
     const CommandTable commands = build_command_table(services);
     app.register_commands(commands);
 

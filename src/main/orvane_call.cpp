@@ -6,6 +6,7 @@
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@
 #include "main/dispatcher.hpp"
 #include "main/host_commands.hpp"
 #include "main/worker_pool.hpp"
+#include "pc_capture/recording_tray.hpp"
+#include "platform/capture.hpp"
+#include "platform/clock.hpp"
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
 
@@ -92,7 +96,12 @@ struct Tool {
   LinePrinter out;
   PrintingEvents events{out};
   orvane::pc_capture::WorkflowState workflow;
-  orvane::HostServices services{env, launcher, events, workflow};
+  std::unique_ptr<orvane::platform::CaptureFacility> capture = orvane::platform::make_system_capture_facility();
+  orvane::platform::SystemClock clock;
+  // No window and no tray here.
+  orvane::pc_capture::NoTray tray;
+  orvane::pc_capture::NoMainWindow main_window;
+  orvane::HostServices services{env, launcher, events, workflow, *capture, clock, tray, main_window};
   orvane::CommandTable table = orvane::build_command_table(services);
   PumpExecutor executor{4};
   orvane::Dispatcher dispatcher{table, executor};

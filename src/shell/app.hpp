@@ -5,6 +5,7 @@
 
 #include "main/command.hpp"
 #include "main/events.hpp"
+#include "pc_capture/recording_tray.hpp"
 #include "shell/embedded_assets.hpp"
 #include "shell/updater.hpp"
 
@@ -41,6 +42,8 @@ class Application {
   void register_process_service();
   // Events sent before the window exists are dropped.
   EventSink& events();
+  // The window labelled "main", for the recorder's tray.
+  pc_capture::MainWindow& main_window();
   void register_commands(const CommandTable& table);
   void set_context(AppContext context);
   void open_main_window();

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "capture_fakes.hpp"
 #include "fakes.hpp"
 #include "main/args.hpp"
 #include "main/dispatcher.hpp"
@@ -39,7 +40,11 @@ struct Harness {
   testing::RecordingLauncher launcher;
   NullEvents events;
   pc_capture::WorkflowState workflow;
-  HostServices services{env, launcher, events, workflow};
+  testing::FakeCapture capture;
+  testing::FakeClock clock;
+  testing::FakeTray tray;
+  testing::FakeMainWindow main_window;
+  HostServices services{env, launcher, events, workflow, capture, clock, tray, main_window};
   CommandTable table = build_command_table(services);
   QueueExecutor executor;
   Dispatcher dispatcher{table, executor};

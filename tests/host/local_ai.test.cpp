@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 
+#include "capture_fakes.hpp"
 #include "fakes.hpp"
 #include "main/host_commands.hpp"
 #include "main/local_ai_keys.hpp"
@@ -201,7 +202,11 @@ TEST(LocalAi, CommandsRunOnMainThreadAndReplyWithOrderedRecords) {
     void emit(std::string_view, const Json&) override {}
   } events;
   pc_capture::WorkflowState workflow;
-  HostServices services{env, launcher, events, workflow};
+  testing::FakeCapture capture;
+  testing::FakeClock clock;
+  testing::FakeTray tray;
+  testing::FakeMainWindow main_window;
+  HostServices services{env, launcher, events, workflow, capture, clock, tray, main_window};
   const auto table = build_command_table(services);
 
   const auto* tools = table.find("detect_local_ai_subscriptions");

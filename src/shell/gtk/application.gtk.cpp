@@ -41,7 +41,7 @@ bool has_render_node() {
 
 }  // namespace
 
-struct Application::Impl final : Executor, EventSink, ShellOperations {
+struct Application::Impl final : Executor, EventSink, ShellOperations, pc_capture::MainWindow {
   platform::SystemEnvironment env;
   platform::SystemProcessLauncher launcher;
   std::unique_ptr<UpdateService> updater;
@@ -77,6 +77,14 @@ struct Application::Impl final : Executor, EventSink, ShellOperations {
       if (view == nullptr || !is_our_uri(webkit_web_view_get_uri(view))) return;
       webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
     });
+  }
+
+  // Un-minimise, show, focus; with no window there is nothing to bring back.
+  void bring_back() override {
+    if (window == nullptr) return;
+    gtk_window_deiconify(GTK_WINDOW(window));
+    gtk_widget_show(window);
+    gtk_window_present(GTK_WINDOW(window));
   }
 
   void quit(int code) {
@@ -458,6 +466,8 @@ void Application::register_process_service() {
 }
 
 EventSink& Application::events() { return *impl_; }
+
+pc_capture::MainWindow& Application::main_window() { return *impl_; }
 
 void Application::register_commands(const CommandTable& table) {
   impl_->dispatcher = std::make_unique<Dispatcher>(table, *impl_);

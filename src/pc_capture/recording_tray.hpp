@@ -1,0 +1,37 @@
+#pragma once
+// What the recorder needs from the shell: a tray icon while it records and a
+// way to bring the main window back. orvane-call has neither.
+#include <functional>
+
+namespace orvane::pc_capture {
+
+enum class TrayChoice { Stop, Open };
+
+class RecordingTray {
+ public:
+  virtual ~RecordingTray() = default;
+  // Shows the icon with its menu; false when the desktop has no tray, which
+  // is not an error. Called on the main thread, as is on_choice.
+  virtual bool show(std::function<void(TrayChoice)> on_choice) = 0;
+  virtual void hide() = 0;
+};
+
+class MainWindow {
+ public:
+  virtual ~MainWindow() = default;
+  // Un-minimise, show and focus the window labelled "main"; failures ignored.
+  virtual void bring_back() = 0;
+};
+
+class NoTray final : public RecordingTray {
+ public:
+  bool show(std::function<void(TrayChoice)>) override { return false; }
+  void hide() override {}
+};
+
+class NoMainWindow final : public MainWindow {
+ public:
+  void bring_back() override {}
+};
+
+}  // namespace orvane::pc_capture

@@ -1,0 +1,281 @@
+#include "pc_capture/recorder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "capture_fakes.hpp"
+#include "jpeg_decode.hpp"
+#include "pc_capture/click_marker.hpp"
+
+namespace orvane::pc_capture {
+namespace {
+
+using platform::Frame;
+using testing::PointerScript;
+using testing::window;
+
+constexpr std::uint32_t kOwnPid = 4242;
+
+// ---- click marker ----
+
+double distance(int x, int y, int cx, int cy) { return std::hypot(x - cx, y - cy); }
+
+TEST(ClickMarker, RingAndTintedDiscAtScaleOne) {
+  platform::Picture p = testing::solid_picture(100, 100, 255, 255, 255);
+  for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 77;
+  // Window at (1000, 500) shown 1:1; the click lands at picture (50, 50).
+  draw_click_marker(p, Frame{1000, 500, 100, 100}, 1050, 550);
+  const auto px = [&](int x, int y) { return p.rgba.data() + (std::size_t(y) * 100 + x) * 4; };
+  const std::uint8_t ring[3] = {137, 78, 239};   // 0.9 of (124, 58, 237) over white
+  const std::uint8_t fill[3] = {231, 220, 252};  // 0.18 over white
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      const double d = distance(x, y, 50, 50);
+      const std::uint8_t* v = px(x, y);
+      ASSERT_EQ(v[3], 77) << "alpha kept";
+      if (d >= 18 && d <= 22) {
+        ASSERT_EQ(std::vector<int>(v, v + 3), std::vector<int>(ring, ring + 3)) << x << "," << y;
+      } else if (d < 18) {
+        ASSERT_EQ(std::vector<int>(v, v + 3), std::vector<int>(fill, fill + 3)) << x << "," << y;
+      } else {
+        ASSERT_EQ(std::vector<int>(v, v + 3), (std::vector<int>{255, 255, 255})) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(ClickMarker, ScalesWithThePictureAndClipsAtTheEdges) {
+  // A picture twice the frame's width: radius 44, ring 8 wide.
+  platform::Picture big = testing::solid_picture(200, 120, 0, 0, 0);
+  draw_click_marker(big, Frame{0, 0, 100, 60}, 50, 30);
+  const auto red = [&](int x, int y) { return big.rgba[(std::size_t(y) * 200 + x) * 4]; };
+  EXPECT_EQ(red(100 + 40, 60), 112);  // ring: round(0.9 × 124)
+  EXPECT_EQ(red(100 + 30, 60), 22);   // fill: round(0.18 × 124)
+  EXPECT_EQ(red(100 + 45, 60), 0);
+
+  // A click at the corner draws only the quarter inside; nothing is written outside.
+  platform::Picture corner = testing::solid_picture(30, 30, 0, 0, 0);
+  draw_click_marker(corner, Frame{0, 0, 30, 30}, 0, 0);
+  EXPECT_EQ(corner.rgba.size(), 30u * 30 * 4);
+  EXPECT_EQ(corner.rgba[0], 22);
+  EXPECT_EQ(corner.rgba[(20 * 30 + 0) * 4], 112);
+  EXPECT_EQ(corner.rgba[(29 * 30 + 29) * 4], 0);
+}
+
+// ---- recorder loop ----
+
+struct RecorderHarness {
+  WorkflowState state;
+  testing::FakeCapture capture;
+  testing::FakeClock clock;
+  testing::RecordingEvents events;
+  RecorderServices services{state, capture, clock, events, kOwnPid};
+
+  RecorderHarness() {
+    capture.window_list = {window(1, "Editor", "report.txt", Frame{100, 100, 400, 300}),
+                           window(2, "Browser", "Search", Frame{0, 0, 1600, 1000})};
+    capture.pictures[1] = testing::solid_picture(400, 300);
+    capture.pictures[2] = testing::solid_picture(1600, 1000);
+  }
+
+  // Runs the loop on this thread over the script; the script's end ends it.
+  void run(const PointerScript& script) {
+    state.recording = true;
+    testing::ScriptedPointer pointer(script.samples, &state.recording);
+    run_recorder_loop(services, pointer);
+  }
+  std::vector<TimelineEvent> events_of(const std::string& kind) {
+    std::vector<TimelineEvent> out;
+    for (const auto& e : state.data.events) {
+      if (e.kind == kind) out.push_back(e);
+    }
+    return out;
+  }
+};
+
+TEST(RecorderLoop, HeldButtonIsOneClickAndReleaseNothing) {
+  RecorderHarness h;
+  h.run(PointerScript().up(2).down(150, 180, 100).up(5));
+  const auto clicks = h.events_of("click");
+  ASSERT_EQ(clicks.size(), 1u);
+  const Json e = to_json(clicks[0]);
+  EXPECT_EQ(e, Json::parse(R"({"at":)" + std::to_string(e["at"].get<std::uint64_t>()) +
+                           R"(,"kind":"click","action":"클릭","app":"Editor","window":"report.txt","url":null,)"
+                           R"("x":50,"y":80,"shotIndex":0})"));
+  ASSERT_EQ(h.state.data.shots.size(), 1u);
+  EXPECT_EQ(h.state.data.shots[0].name, "단계 1.jpg");
+  // The marker is on the picture: the click point's surroundings are tinted.
+  const auto jpeg = testing::decode_jpeg_base64(h.state.data.shots[0].base64);
+  EXPECT_GT(jpeg.at(50 + 20, 80)[2], jpeg.at(50 + 20, 80)[1] + 100);
+  EXPECT_NEAR(jpeg.at(5, 5)[0], 200, 4);
+}
+
+TEST(RecorderLoop, SecondClickHalfASecondLaterHasNoPicture) {
+  RecorderHarness h;
+  h.run(PointerScript().click(120, 120).up(11).click(130, 130));
+  const auto clicks = h.events_of("click");
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[0].shot_index, 0u);
+  EXPECT_EQ(clicks[1].shot_index, std::nullopt);
+  EXPECT_EQ(clicks[1].x, 30);
+  EXPECT_EQ(h.state.data.shots.size(), 1u);
+}
+
+TEST(RecorderLoop, PressBetweenSamplesCounts) {
+  RecorderHarness h;
+  PointerScript script;
+  script.up(2);
+  script.samples.push_back({false, true, false, 150, 150});
+  script.up(3);
+  h.run(script);
+  EXPECT_EQ(h.events_of("click").size(), 1u);
+}
+
+TEST(RecorderLoop, ClicksThatRecordNothing) {
+  RecorderHarness h;
+  h.capture.window_list.insert(h.capture.window_list.begin(),
+                               window(9, "Orvane", "Orvane", Frame{1000, 600, 300, 200}, kOwnPid));
+  h.capture.window_list.push_back(window(3, "Program Manager", "", Frame{0, 0, 1600, 1000}));
+  h.capture.window_list[2].frame = Frame{0, 0, 100, 60};  // the browser is now too small to list
+  PointerScript script;
+  script
+      .click(1100, 700)                                     // own window
+      .click(50, 50)                                        // unlisted window on top of an excluded one
+      .click(3000, 3000);                                   // no window there
+  script.samples.push_back({true, false, true, 150, 150});  // over the tray menu
+  script.up();
+  h.run(script);
+  EXPECT_TRUE(h.events_of("click").empty());
+}
+
+TEST(RecorderLoop, FocusSwitchesBetweenSameTitlesAreOneEvent) {
+  RecorderHarness h;
+  // Two editor windows with one title, focus moving between them, then a new title.
+  h.capture.window_list = {window(1, "Editor", "same", Frame{0, 0, 400, 300}, 100, true),
+                           window(2, "Editor", "same", Frame{500, 0, 400, 300}, 101, false)};
+  h.capture.pictures[1] = testing::solid_picture(400, 300);
+  h.capture.pictures[2] = testing::solid_picture(400, 300);
+  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> changes;
+  auto set_focus = [&h](std::size_t i, const char* title) {
+    std::lock_guard lock(h.capture.mutex);
+    for (std::size_t k = 0; k < h.capture.window_list.size(); ++k) h.capture.window_list[k].focused = k == i;
+    h.capture.window_list[i].title = title;
+  };
+  struct Step : platform::PointerSource {
+    std::function<void(int)> at;
+    int n = 0;
+    std::atomic<bool>* end;
+    std::optional<platform::PointerSample> sample() override {
+      if (n == 200) end->store(false);
+      at(n++);
+      return platform::PointerSample{};
+    }
+  } pointer;
+  pointer.end = &h.state.recording;
+  pointer.at = [&](int n) {
+    if (n == 40) set_focus(1, "same");
+    if (n == 80) set_focus(0, "same");
+    if (n == 120) set_focus(1, "other");
+  };
+  h.state.recording = true;
+  run_recorder_loop(h.services, pointer);
+  const auto focus = h.events_of("focus");
+  ASSERT_EQ(focus.size(), 2u);
+  EXPECT_EQ(focus[0].window, "same");
+  EXPECT_EQ(focus[0].shot_index, 0u);
+  EXPECT_EQ(focus[1].window, "other");
+  EXPECT_EQ(to_json(focus[1])["x"], nullptr);
+}
+
+TEST(RecorderLoop, FortyPicturesAndSixHundredEvents) {
+  RecorderHarness h;
+  PointerScript script;
+  // 41 clicks 1.36 s apart: each could have a picture, the 41st may not.
+  for (int i = 0; i < 41; ++i) script.click(150, 150).up(32);
+  h.run(script);
+  ASSERT_EQ(h.state.data.shots.size(), 40u);
+  EXPECT_EQ(h.state.data.shots.back().name, "단계 40.jpg");
+  const auto clicks = h.events_of("click");
+  ASSERT_EQ(clicks.size(), 41u);
+  EXPECT_EQ(clicks[39].shot_index, 39u);
+  EXPECT_EQ(clicks[40].shot_index, std::nullopt);
+
+  RecorderHarness many;
+  PointerScript fast;
+  for (int i = 0; i < 601; ++i) fast.click(150, 150);
+  many.run(fast);
+  EXPECT_EQ(many.state.data.events.size(), 600u);
+}
+
+TEST(RecorderLoop, HourLimitSendsLimitOnceAndKeepsRecording) {
+  RecorderHarness h;
+  h.state.recording = true;
+  testing::ScriptedPointer idle({}, nullptr);
+  run_recorder_loop(h.services, idle);
+  EXPECT_TRUE(h.state.recording.load());
+  EXPECT_GT(h.clock.elapsed(), std::chrono::seconds(3600));
+  EXPECT_LT(h.clock.elapsed(), std::chrono::seconds(3601));
+  const auto sent = h.events.snapshot();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].first, "workflow-stop-requested");
+  EXPECT_EQ(sent[0].second, "limit");
+}
+
+// ---- commands ----
+
+struct CommandHarness {
+  WorkflowState state;
+  testing::FakeCapture capture;
+  testing::FakeClock clock;
+  testing::RecordingEvents events;
+  testing::FakeTray tray;
+  testing::FakeMainWindow main_window;
+  Recorder recorder{RecorderServices{state, capture, clock, events, kOwnPid}, tray, main_window};
+};
+
+TEST(RecorderCommands, StopWhileIdleReturnsAnEmptyRecording) {
+  CommandHarness h;
+  const Outcome out = h.recorder.stop();
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(out.value()["startedAt"], 0);
+  EXPECT_GT(out.value()["endedAt"].get<std::uint64_t>(), 0u);
+  EXPECT_EQ(out.value()["timeline"], Json::array());
+  EXPECT_EQ(out.value()["shots"], Json::array());
+  EXPECT_EQ(h.recorder.status().value(), Json::parse(R"({"recording":false,"seconds":0,"events":0,"shots":0})"));
+}
+
+TEST(RecorderCommands, StartTwiceStatusTrayAndStop) {
+  CommandHarness h;
+  ASSERT_TRUE(h.recorder.start().ok());
+  EXPECT_TRUE(h.tray.shown);
+  const Outcome again = h.recorder.start();
+  EXPECT_EQ(again.error(), "이미 기록하고 있어요.");
+  EXPECT_TRUE(h.state.recording.load());
+
+  h.tray.handler(TrayChoice::Open);
+  h.tray.handler(TrayChoice::Stop);
+  EXPECT_EQ(h.main_window.brought_back, 2);
+  // With the fake clock the idle loop soon reaches the hour and asks to stop too.
+  bool asked_by_tray = false;
+  for (const auto& [event, payload] : h.events.snapshot()) {
+    EXPECT_EQ(event, "workflow-stop-requested");
+    asked_by_tray = asked_by_tray || payload == "tray";
+  }
+  EXPECT_TRUE(asked_by_tray);
+
+  const Json status = h.recorder.status().value();
+  EXPECT_EQ(status["recording"], true);
+  const Outcome stopped = h.recorder.stop();
+  ASSERT_TRUE(stopped.ok());
+  EXPECT_FALSE(h.tray.shown);
+  EXPECT_GT(stopped.value()["startedAt"].get<std::uint64_t>(), 0u);
+  EXPECT_FALSE(h.state.recording.load());
+  EXPECT_EQ(h.recorder.status().value()["seconds"], 0);
+  // A new recording may start right after.
+  EXPECT_TRUE(h.recorder.start().ok());
+  EXPECT_TRUE(h.recorder.stop().ok());
+}
+
+}  // namespace
+}  // namespace orvane::pc_capture
