@@ -30,6 +30,8 @@ export interface DevServiceHooks {
   dropConnections(userId: string, options?: { mode?: 'transport' | 'server' }): number;
   emitToUser(userId: string, event: string, payload?: unknown): void;
   emitToRoom(conversationId: string, event: string, payload?: unknown): void;
+  /** Paths asked for under "/updates/" (manifest and release files), oldest first. */
+  updateRequests(): string[];
   /** Back to the seed: tokens, messages, approvals and reports are forgotten. */
   reset(): void;
 }

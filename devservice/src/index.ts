@@ -96,6 +96,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
   const demoAccount = ctx.state.accounts[0];
   const demo = { id: demoAccount.id, email: credentials.email, password: credentials.password };
   let base = '';
+  const updateRequests: string[] = [];
 
   const hooks: DevServiceHooks = {
     demoUser: demo,
@@ -106,6 +107,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
         (e) => (!filter.event || e.event === filter.event) && (!filter.userId || e.userId === filter.userId),
       ),
     connections: () => hub.connections(),
+    updateRequests: () => [...updateRequests],
     sendPcCommand: (userId, command, args = {}, { timeoutMs } = {}) =>
       hub.sendPcCommand(userId, command, args, timeoutMs),
     dropConnections: (userId, { mode } = {}) => hub.dropConnections(userId, mode),
@@ -115,6 +117,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
       agent.stopAll();
       approvals.cancelAll();
       ctx.state = new ServiceState(credentials);
+      updateRequests.splice(0);
     },
   };
 
@@ -139,6 +142,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
       return;
     }
     if (options.updatesDir && url.pathname.startsWith('/updates/')) {
+      updateRequests.push(url.pathname);
       await serveUpdates(options.updatesDir, url.pathname.slice('/updates'.length), base, res);
       return;
     }

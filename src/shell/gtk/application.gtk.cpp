@@ -397,6 +397,8 @@ struct Application::Impl final : Executor, EventSink, ShellOperations, pc_captur
     webkit_settings_set_enable_media_stream(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
+    // A driven test run reads the page's console from our output; users' runs keep it to themselves.
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, automation ? TRUE : FALSE);
     // Without a GPU, compositing in software costs about twice the memory.
     if (!has_render_node()) {
       webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);

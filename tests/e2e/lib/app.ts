@@ -33,22 +33,33 @@ export class DesktopApp {
     private readonly base: string,
     readonly sessionId: string,
     readonly pid: number,
+    private readonly output: string[],
   ) {}
 
-  static async launch(home: string): Promise<DesktopApp> {
+  // What the app and its page wrote (the page's console in driven runs).
+  consoleText(): string {
+    return this.output.join('');
+  }
+
+  static async launch(home: string, options: { binary?: string } = {}): Promise<DesktopApp> {
+    const binary = options.binary ?? appBinary;
     const port = await freePort();
     const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
       env: homeEnv(home),
-      stdio: ['ignore', 'ignore', 'inherit'],
+      stdio: ['ignore', 'pipe', 'pipe'],
     });
+    const output: string[] = [];
+    for (const stream of [driver.stdout, driver.stderr]) {
+      stream?.setEncoding('utf8').on('data', (chunk: string) => output.push(chunk));
+    }
     const base = `http://127.0.0.1:${port}`;
     await waitFor('the WebDriver service', async () => (await fetch(`${base}/status`)).ok);
     const created = await request(base, 'POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: appBinary, args: [] } } },
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
     });
     const sessionId = (created as { sessionId: string }).sessionId;
     const pid = await waitFor('the app process', () => childPid(driver.pid!, 'orvane'));
-    const app = new DesktopApp(driver, base, sessionId, pid);
+    const app = new DesktopApp(driver, base, sessionId, pid, output);
     await app.waitForInterface();
     return app;
   }
@@ -84,6 +95,22 @@ export class DesktopApp {
       operation,
       args,
     );
+  }
+
+  // Clicks the first button whose text contains `text`.
+  async clickButton(text: string): Promise<void> {
+    await this.eval(
+      `const b = [...document.querySelectorAll('button')].find((e) => e.textContent.includes(arguments[0]));
+       if (!b) throw new Error('no button ' + arguments[0]);
+       document.querySelectorAll('[data-e2e-target]').forEach((e) => e.removeAttribute('data-e2e-target'));
+       b.setAttribute('data-e2e-target', '');`,
+      text,
+    );
+    await this.click('[data-e2e-target]');
+  }
+
+  async bodyText(): Promise<string> {
+    return this.eval<string>('return document.body.innerText');
   }
 
   // A click through the web view's input path, as a user's would be.
