@@ -6,17 +6,11 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
-import { appBinary, buildDir, DesktopApp, homeEnv, makeHome } from '../lib/app.ts';
-import { freePort, waitFor } from '../lib/ports.ts';
+import { appBinary, buildDir, homeEnv, makeHome } from '../lib/app.ts';
 
 const runs = Number(process.env.BENCH_RUNS ?? 3);
 const idleMs = Number(process.env.BENCH_IDLE_MS ?? 4000);
 const distDir = path.join(buildDir, 'renderer-dist');
-
-const firstPaintScript = `
-  const fcp = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
-  return fcp ? performance.timeOrigin + fcp.startTime : null;`;
 
 function treePids(root: number): number[] {
   const children = new Map<number, number[]>();
@@ -55,28 +49,47 @@ function pssMiB(root: number): number {
 const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
-async function appFirstPaint(): Promise<number> {
-  const home = makeHome('bench');
-  const t0 = Date.now();
-  const app = await DesktopApp.launch(home);
-  try {
-    const at = await waitFor('first paint', () => app.eval<number | null>(firstPaintScript));
-    return at - t0;
-  } finally {
-    await app.quit();
-    fs.rmSync(home, { recursive: true, force: true });
+// First paint as a person sees it: the moment the window shows the interface
+// (many distinct colours instead of an empty background), read off the X server.
+function watchFirstPaint(pid: number): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const probe = spawn(path.join(buildDir, 'first-paint-probe'), [String(pid)], { stdio: ['ignore', 'pipe', 'inherit'] });
+    let out = '';
+    probe.stdout.setEncoding('utf8').on('data', (c: string) => (out += c));
+    probe.once('close', (code) => (code === 0 ? resolve(Number(out.trim())) : reject(new Error('no first paint seen'))));
+  });
+}
+
+async function stopTree(child: ChildProcess): Promise<void> {
+  const tree = treePids(child.pid!);
+  child.kill();
+  await new Promise((r) => (child.exitCode === null ? child.once('exit', r) : r(null)));
+  for (const pid of tree) {
+    try {
+      process.kill(pid, 'SIGKILL');
+    } catch {
+      // already gone
+    }
   }
 }
 
-async function appMemory(): Promise<number> {
-  const home = makeHome('bench-mem');
-  const child = spawn(appBinary, [], { env: homeEnv(home), stdio: 'ignore' });
+async function measure(command: string, args: string[], env: NodeJS.ProcessEnv): Promise<{ paint: number; memory: number }> {
+  const t0 = Date.now();
+  const child = spawn(command, args, { env, stdio: 'ignore' });
   try {
+    const paintedAt = await watchFirstPaint(child.pid!);
     await sleep(idleMs);
-    return pssMiB(child.pid!);
+    return { paint: paintedAt - t0, memory: pssMiB(child.pid!) };
   } finally {
-    child.kill();
-    await new Promise((r) => child.once('exit', r));
+    await stopTree(child);
+  }
+}
+
+async function appRun(): Promise<{ paint: number; memory: number }> {
+  const home = makeHome('bench');
+  try {
+    return await measure(appBinary, [], homeEnv(home));
+  } finally {
     fs.rmSync(home, { recursive: true, force: true });
   }
 }
@@ -105,10 +118,8 @@ function chromiumPath(): string {
 
 async function chromiumRun(url: string): Promise<{ paint: number; memory: number }> {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvane-bench-chromium-'));
-  const port = await freePort();
   const args = [
     `--user-data-dir=${profile}`,
-    `--remote-debugging-port=${port}`,
     `--app=${url}`,
     '--no-first-run',
     '--disable-background-networking',
@@ -118,27 +129,9 @@ async function chromiumRun(url: string): Promise<{ paint: number; memory: number
     '--window-size=1200,800',
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const t0 = Date.now();
-  const child: ChildProcess = spawn(chromiumPath(), args, { stdio: 'ignore' });
   try {
-    const browser = await waitFor('chromium', () => chromium.connectOverCDP(`http://127.0.0.1:${port}`), 30000, 200);
-    const page = await waitFor('the page', () => browser.contexts()[0]?.pages().find((p) => p.url().startsWith(url)));
-    const at = await waitFor('first paint', () => page.evaluate(`(() => {${firstPaintScript}})()`) as Promise<number | null>);
-    await sleep(idleMs);
-    const memory = pssMiB(child.pid!);
-    await browser.close().catch(() => undefined);
-    return { paint: at - t0, memory };
+    return await measure(chromiumPath(), args, process.env);
   } finally {
-    const tree = treePids(child.pid!);
-    child.kill();
-    await new Promise((r) => (child.exitCode === null ? child.once('exit', r) : r(null)));
-    for (const pid of tree) {
-      try {
-        process.kill(pid, 'SIGKILL');
-      } catch {
-        // already gone
-      }
-    }
     fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }
@@ -155,8 +148,9 @@ async function main() {
   const site = await serveDist();
   try {
     for (let i = 0; i < runs; i++) {
-      appPaint.push(await appFirstPaint());
-      appMem.push(await appMemory());
+      const app = await appRun();
+      appPaint.push(app.paint);
+      appMem.push(app.memory);
       const cr = await chromiumRun(site.url);
       crPaint.push(cr.paint);
       crMem.push(cr.memory);
