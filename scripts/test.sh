@@ -16,7 +16,9 @@ run() {
 
 run npm run --silent lint --if-present -w renderer
 run npm test --if-present -w renderer
+run npm run --silent typecheck --if-present -w devservice
 run npm test --if-present -w devservice
+run npm run --silent lint -w tests/e2e
 run bash scripts/with-desktop.sh ctest --test-dir build --output-on-failure
 if compgen -G "tests/e2e/browser/*.test.ts" >/dev/null; then
   export ORVANE_RENDERER_DIST="$PWD/build/renderer-dist"

@@ -53,10 +53,14 @@ const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 // (many distinct colours instead of an empty background), read off the X server.
 function watchFirstPaint(pid: number): Promise<number> {
   return new Promise((resolve, reject) => {
-    const probe = spawn(path.join(buildDir, 'first-paint-probe'), [String(pid)], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const probe = spawn(path.join(buildDir, 'first-paint-probe'), [String(pid)], {
+      stdio: ['ignore', 'pipe', 'inherit'],
+    });
     let out = '';
     probe.stdout.setEncoding('utf8').on('data', (c: string) => (out += c));
-    probe.once('close', (code) => (code === 0 ? resolve(Number(out.trim())) : reject(new Error('no first paint seen'))));
+    probe.once('close', (code) =>
+      code === 0 ? resolve(Number(out.trim())) : reject(new Error('no first paint seen')),
+    );
   });
 }
 
@@ -73,7 +77,11 @@ async function stopTree(child: ChildProcess): Promise<void> {
   }
 }
 
-async function measure(command: string, args: string[], env: NodeJS.ProcessEnv): Promise<{ paint: number; memory: number }> {
+async function measure(
+  command: string,
+  args: string[],
+  env: NodeJS.ProcessEnv,
+): Promise<{ paint: number; memory: number }> {
   const t0 = Date.now();
   const child = spawn(command, args, { env, stdio: 'ignore' });
   try {
@@ -167,12 +175,16 @@ async function main() {
   const uiMiB = ui.reduce((n, f) => n + zstdSize(path.join(distDir, f)), 0) / 2 ** 20;
 
   const row = (name: string, app: number, ref: number, unit: string) =>
-    console.log(`${name.padEnd(34)} ${app.toFixed(1).padStart(8)} ${ref.toFixed(1).padStart(10)} ${unit.padEnd(4)} ratio ${(app / ref).toFixed(2)}`);
+    console.log(
+      `${name.padEnd(34)} ${app.toFixed(1).padStart(8)} ${ref.toFixed(1).padStart(10)} ${unit.padEnd(4)} ratio ${(app / ref).toFixed(2)}`,
+    );
   console.log(`runs: ${runs}, idle wait: ${idleMs} ms (medians)`);
   console.log(`${''.padEnd(34)} ${'orvane'.padStart(8)} ${'chromium'.padStart(10)}`);
   row('start to first paint', median(appPaint), median(crPaint), 'ms');
   row('idle memory, whole tree (PSS)', median(appMem), median(crMem), 'MiB');
-  console.log(`${'executable, stripped'.padEnd(34)} ${exeMiB.toFixed(2).padStart(8)} MiB, of which the compressed interface ${uiMiB.toFixed(2)} MiB`);
+  console.log(
+    `${'executable, stripped'.padEnd(34)} ${exeMiB.toFixed(2).padStart(8)} MiB, of which the compressed interface ${uiMiB.toFixed(2)} MiB`,
+  );
   console.log('aims: memory ratio <= 0.5, first-paint ratio <= 1.0, executable a few MiB');
 }
 

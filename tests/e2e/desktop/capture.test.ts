@@ -1,18 +1,16 @@
 // Window listing, capture and workflow recording through build/orvane-call on
 // a real X desktop, driven with xdotool. Needs DISPLAY (Xvfb + a window manager).
-import { spawn, spawnSync, type ChildProcess } from "node:child_process";
-import { existsSync } from "node:fs";
-import { createInterface } from "node:readline";
-import { fileURLToPath } from "node:url";
-import { after, before, describe, test } from "node:test";
-import assert from "node:assert/strict";
+import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
 
-const buildDir =
-  process.env.ORVANE_BUILD_DIR ??
-  fileURLToPath(new URL("../../../build", import.meta.url));
+const buildDir = process.env.ORVANE_BUILD_DIR ?? fileURLToPath(new URL('../../../build', import.meta.url));
 const orvaneCall = `${buildDir}/orvane-call`;
 const skip = !process.env.DISPLAY
-  ? "DISPLAY is not set: needs an X server with a window manager"
+  ? 'DISPLAY is not set: needs an X server with a window manager'
   : !existsSync(orvaneCall)
     ? `${orvaneCall} is missing: build the host first`
     : false;
@@ -34,7 +32,7 @@ interface CapturedImage {
 }
 interface TimelineEvent {
   at: number;
-  kind: "click" | "focus";
+  kind: 'click' | 'focus';
   action: string;
   app: string | null;
   window: string | null;
@@ -43,28 +41,22 @@ interface TimelineEvent {
   y: number | null;
   shotIndex: number | null;
 }
-type Line =
-  | { ok: true; value: unknown }
-  | { ok: false; error: string }
-  | { event: string; payload: unknown };
+type Line = { ok: true; value: unknown } | { ok: false; error: string } | { event: string; payload: unknown };
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function call<T>(command: string, args: object = {}): T {
   const run = spawnSync(orvaneCall, [command, JSON.stringify(args)], {
-    encoding: "utf8",
+    encoding: 'utf8',
   });
-  const line = JSON.parse(
-    run.stdout.trim().split("\n").at(-1) ?? "null",
-  ) as Line;
-  if (!("ok" in line) || !line.ok)
-    throw new Error(`${command} failed: ${run.stdout}${run.stderr}`);
+  const line = JSON.parse(run.stdout.trim().split('\n').at(-1) ?? 'null') as Line;
+  if (!('ok' in line) || !line.ok) throw new Error(`${command} failed: ${run.stdout}${run.stderr}`);
   return line.value as T;
 }
 
 function xdotool(...args: string[]) {
-  const run = spawnSync("xdotool", args, { encoding: "utf8" });
-  assert.equal(run.status, 0, `xdotool ${args.join(" ")}: ${run.stderr}`);
+  const run = spawnSync('xdotool', args, { encoding: 'utf8' });
+  assert.equal(run.status, 0, `xdotool ${args.join(' ')}: ${run.stderr}`);
 }
 
 // Width, height and whether it is baseline, from the JPEG's frame header.
@@ -73,8 +65,8 @@ function jpegFrame(base64: string): {
   height: number;
   baseline: boolean;
 } {
-  const bytes = Buffer.from(base64, "base64");
-  assert.equal(bytes.readUInt16BE(0), 0xffd8, "JPEG start marker");
+  const bytes = Buffer.from(base64, 'base64');
+  assert.equal(bytes.readUInt16BE(0), 0xffd8, 'JPEG start marker');
   let at = 2;
   while (at < bytes.length) {
     const marker = bytes.readUInt16BE(at);
@@ -88,7 +80,7 @@ function jpegFrame(base64: string): {
     }
     at += 2 + length;
   }
-  throw new Error("no frame header");
+  throw new Error('no frame header');
 }
 
 // orvane-call --script - fed one line at a time, answers read as they come.
@@ -98,10 +90,10 @@ class Script {
   private waiting: (() => void) | undefined;
 
   constructor() {
-    this.child = spawn(orvaneCall, ["--script", "-"], {
-      stdio: ["pipe", "pipe", "inherit"],
+    this.child = spawn(orvaneCall, ['--script', '-'], {
+      stdio: ['pipe', 'pipe', 'inherit'],
     });
-    createInterface({ input: this.child.stdout! }).on("line", (text) => {
+    createInterface({ input: this.child.stdout! }).on('line', (text) => {
       this.lines.push(JSON.parse(text) as Line);
       this.waiting?.();
     });
@@ -110,11 +102,10 @@ class Script {
   async run<T>(command: string, args: object = {}): Promise<T> {
     this.child.stdin!.write(`${JSON.stringify({ command, args })}\n`);
     for (const deadline = Date.now() + 10_000; Date.now() < deadline;) {
-      const index = this.lines.findIndex((l) => "ok" in l);
+      const index = this.lines.findIndex((l) => 'ok' in l);
       if (index >= 0) {
         const [line] = this.lines.splice(index, 1);
-        if (!("ok" in line) || !line.ok)
-          throw new Error(`${command}: ${JSON.stringify(line)}`);
+        if (!('ok' in line) || !line.ok) throw new Error(`${command}: ${JSON.stringify(line)}`);
         return line.value as T;
       }
       await new Promise<void>((resolve) => {
@@ -126,7 +117,7 @@ class Script {
   }
 
   events(): Line[] {
-    return this.lines.filter((l) => "event" in l);
+    return this.lines.filter((l) => 'event' in l);
   }
 
   close() {
@@ -134,7 +125,7 @@ class Script {
   }
 }
 
-describe("desktop capture through orvane-call", { skip }, () => {
+describe('desktop capture through orvane-call', { skip }, () => {
   const tag = `${process.pid}`;
   const left = {
     title: `왼쪽 메모 ${tag}`,
@@ -156,58 +147,40 @@ describe("desktop capture through orvane-call", { skip }, () => {
   before(async () => {
     for (const w of [left, right]) {
       windows.push(
-        spawn(
-          "xmessage",
-          [
-            "-geometry",
-            `${w.width}x${w.height}+${w.x}+${w.y}`,
-            "-title",
-            w.title,
-            " ",
-          ],
-          {
-            stdio: "ignore",
-          },
-        ),
+        spawn('xmessage', ['-geometry', `${w.width}x${w.height}+${w.x}+${w.y}`, '-title', w.title, ' '], {
+          stdio: 'ignore',
+        }),
       );
     }
     for (let i = 0; i < 100; i++) {
-      listed = call<WindowSummary[]>("pc_list_windows");
-      if ([left, right].every((w) => listed.some((l) => l.title === w.title)))
-        return;
+      listed = call<WindowSummary[]>('pc_list_windows');
+      if ([left, right].every((w) => listed.some((l) => l.title === w.title))) return;
       await sleep(50);
     }
-    throw new Error("the test windows did not appear");
+    throw new Error('the test windows did not appear');
   });
 
   after(() => {
     for (const w of windows) w.kill();
   });
 
-  test("permissions name the real platform", () => {
-    assert.deepEqual(call("pc_permissions"), {
+  test('permissions name the real platform', () => {
+    assert.deepEqual(call('pc_permissions'), {
       screen: true,
-      platform: "linux",
+      platform: 'linux',
     });
-    assert.equal(call("pc_request_screen_permission"), true);
+    assert.equal(call('pc_request_screen_permission'), true);
   });
 
-  test("lists the windows and captures one by id and the screen", () => {
+  test('lists the windows and captures one by id and the screen', () => {
     const summary = listed.find((w) => w.title === left.title)!;
-    assert.deepEqual(Object.keys(summary), [
-      "id",
-      "app",
-      "title",
-      "width",
-      "height",
-      "focused",
-    ]);
-    assert.equal(summary.app, "xmessage");
+    assert.deepEqual(Object.keys(summary), ['id', 'app', 'title', 'width', 'height', 'focused']);
+    assert.equal(summary.app, 'xmessage');
     assert.ok(summary.width >= left.width && summary.height >= left.height);
 
-    const shot = call<CapturedImage>("pc_capture", { windowId: summary.id });
-    assert.equal(shot.name, "xmessage.jpg");
-    assert.equal(shot.mime, "image/jpeg");
+    const shot = call<CapturedImage>('pc_capture', { windowId: summary.id });
+    assert.equal(shot.name, 'xmessage.jpg');
+    assert.equal(shot.mime, 'image/jpeg');
     assert.deepEqual(jpegFrame(shot.base64), {
       width: summary.width,
       height: summary.height,
@@ -215,90 +188,59 @@ describe("desktop capture through orvane-call", { skip }, () => {
     });
     assert.equal(shot.width, summary.width);
 
-    const screen = call<CapturedImage>("pc_capture", { windowId: null });
-    assert.equal(screen.name, "전체 화면.jpg");
+    const screen = call<CapturedImage>('pc_capture', { windowId: null });
+    assert.equal(screen.name, '전체 화면.jpg');
     const frame = jpegFrame(screen.base64);
-    assert.deepEqual(
-      [frame.width, frame.height],
-      [screen.width, screen.height],
-    );
+    assert.deepEqual([frame.width, frame.height], [screen.width, screen.height]);
     assert.ok(screen.width <= 2400 && screen.width > 0);
 
-    const gone = spawnSync(
-      orvaneCall,
-      ["pc_capture", JSON.stringify({ windowId: 1 })],
-      { encoding: "utf8" },
-    );
+    const gone = spawnSync(orvaneCall, ['pc_capture', JSON.stringify({ windowId: 1 })], { encoding: 'utf8' });
     assert.deepEqual(JSON.parse(gone.stdout), {
       ok: false,
-      error: "창을 찾지 못했어요. 창 목록을 새로 고쳐 주세요.",
+      error: '창을 찾지 못했어요. 창 목록을 새로 고쳐 주세요.',
     });
   });
 
-  test("records clicks and window changes with marked pictures", async () => {
+  test('records clicks and window changes with marked pictures', async () => {
     const script = new Script();
     try {
-      await script.run("workflow_start");
-      await assert.rejects(
-        script.run("workflow_start"),
-        /이미 기록하고 있어요/,
-      );
-      xdotool(
-        "mousemove",
-        "--sync",
-        String(left.x + 150),
-        String(left.y + 100),
-      );
-      xdotool("click", "1");
+      await script.run('workflow_start');
+      await assert.rejects(script.run('workflow_start'), /이미 기록하고 있어요/);
+      xdotool('mousemove', '--sync', String(left.x + 150), String(left.y + 100));
+      xdotool('click', '1');
       await sleep(1500);
       // Clicking the other window also brings it to the front.
-      xdotool(
-        "mousemove",
-        "--sync",
-        String(right.x + 200),
-        String(right.y + 150),
-      );
-      xdotool("click", "1");
+      xdotool('mousemove', '--sync', String(right.x + 200), String(right.y + 150));
+      xdotool('click', '1');
       await sleep(1300);
       const status = await script.run<{
         recording: boolean;
         events: number;
         shots: number;
-      }>("workflow_status");
+      }>('workflow_status');
       assert.equal(status.recording, true);
       const recording = await script.run<{
         startedAt: number;
         endedAt: number;
         timeline: TimelineEvent[];
         shots: CapturedImage[];
-      }>("workflow_stop");
-      assert.ok(
-        recording.startedAt > 0 && recording.endedAt >= recording.startedAt,
-      );
-      const clicks = recording.timeline.filter((e) => e.kind === "click");
+      }>('workflow_stop');
+      assert.ok(recording.startedAt > 0 && recording.endedAt >= recording.startedAt);
+      const clicks = recording.timeline.filter((e) => e.kind === 'click');
       assert.deepEqual(
         clicks.map((e) => [e.app, e.window, e.action]),
         [
-          ["xmessage", left.title, "클릭"],
-          ["xmessage", right.title, "클릭"],
+          ['xmessage', left.title, '클릭'],
+          ['xmessage', right.title, '클릭'],
         ],
       );
-      for (const e of clicks)
-        assert.ok(
-          e.x! >= 150 && e.x! < 220 && e.y! >= 100 && e.y! < 190,
-          JSON.stringify(e),
-        );
+      for (const e of clicks) assert.ok(e.x! >= 150 && e.x! < 220 && e.y! >= 100 && e.y! < 190, JSON.stringify(e));
       assert.ok(
-        recording.timeline.some(
-          (e) =>
-            e.kind === "focus" &&
-            e.window === right.title &&
-            e.action === "창으로 이동",
-        ),
+        recording.timeline.some((e) => e.kind === 'focus' && e.window === right.title && e.action === '창으로 이동'),
         JSON.stringify(recording.timeline),
       );
       assert.ok(recording.shots.length >= 1);
-      assert.equal(recording.shots[0].name, "단계 1.jpg");
+      assert.equal(recording.shots[0].name, '단계 1.jpg');
       for (const [i, s] of recording.shots.entries()) {
         assert.equal(s.name, `단계 ${i + 1}.jpg`);
         assert.deepEqual(jpegFrame(s.base64), {
@@ -308,13 +250,10 @@ describe("desktop capture through orvane-call", { skip }, () => {
         });
       }
       for (const e of recording.timeline) {
-        if (e.shotIndex !== null)
-          assert.ok(e.shotIndex < recording.shots.length);
+        if (e.shotIndex !== null) assert.ok(e.shotIndex < recording.shots.length);
       }
       assert.deepEqual(script.events(), []);
-      const idle = await script.run<{ recording: boolean; events: number }>(
-        "workflow_status",
-      );
+      const idle = await script.run<{ recording: boolean; events: number }>('workflow_status');
       assert.deepEqual(idle, {
         recording: false,
         seconds: 0,

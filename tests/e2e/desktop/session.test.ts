@@ -25,7 +25,9 @@ describe('desktop sign-in', { skip: requireDisplay() }, () => {
     await app.type('#login-email', service.demo.email);
     await app.type('#login-password', service.demo.password);
     await app.click('button[type=submit]');
-    await waitFor('the main layout', () => app.eval<boolean>(`return !!document.querySelector('nav[aria-label="주 메뉴"]')`));
+    await waitFor('the main layout', () =>
+      app.eval<boolean>(`return !!document.querySelector('nav[aria-label="주 메뉴"]')`),
+    );
     assert.equal(await app.eval(`return document.querySelector('[data-testid=avatar]').textContent.trim()`), '데');
     assert.equal(await app.eval(`return localStorage.getItem('userId')`), service.demo.id);
 

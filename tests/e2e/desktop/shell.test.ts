@@ -143,9 +143,13 @@ describe('desktop shell', { skip }, () => {
   });
 
   test('an iframe of another origin gets no bridge', async () => {
-    await app.eval(`const f = document.createElement('iframe'); f.src = arguments[0]; document.body.appendChild(f);`,
-      `${site.url}/framed`);
-    const report = await waitFor('the framed page report', () => site.reports.find((r) => String(r.where).endsWith('/framed')));
+    await app.eval(
+      `const f = document.createElement('iframe'); f.src = arguments[0]; document.body.appendChild(f);`,
+      `${site.url}/framed`,
+    );
+    const report = await waitFor('the framed page report', () =>
+      site.reports.find((r) => String(r.where).endsWith('/framed')),
+    );
     assert.equal(report.hasBridge, false);
     assert.notEqual(report.parentBridge, true);
     // The message handler is visible to every frame; the host refuses calls without our page's secret.
@@ -166,15 +170,22 @@ describe('desktop shell', { skip }, () => {
     assert.equal(fs.existsSync(path.join(home, 'pwned.txt')), false);
 
     fs.rmSync(opened, { force: true });
-    await app.eval(`
+    await app.eval(
+      `
       for (const [id, href, target] of [['l1', arguments[0], '_blank'], ['l2', arguments[1], '']]) {
         const a = document.createElement('a'); a.id = id; a.href = href; a.target = target; a.textContent = id;
         a.style = 'position:fixed;top:' + (id === 'l1' ? 10 : 40) + 'px;left:10px;z-index:99;font-size:20px';
         document.body.appendChild(a);
-      }`, 'https://example.com/new-window', 'https://example.com/same-window');
+      }`,
+      'https://example.com/new-window',
+      'https://example.com/same-window',
+    );
     await app.click('#l1');
     await app.click('#l2');
-    await waitFor('both links handed over', () => fs.existsSync(opened) && fs.readFileSync(opened, 'utf8').split('\n').length > 2);
+    await waitFor(
+      'both links handed over',
+      () => fs.existsSync(opened) && fs.readFileSync(opened, 'utf8').split('\n').length > 2,
+    );
     assert.deepEqual(fs.readFileSync(opened, 'utf8').trim().split('\n').sort(), [
       '1|https://example.com/new-window',
       '1|https://example.com/same-window',

@@ -28,7 +28,13 @@ const banner = '새 버전 0.5.47이(가) 준비됐어요. 다시 시작하면 �
 function build(version: string, port: number, pubkey: string): Promise<string> {
   const dir = path.join(buildDir, `e2e-update-${version}`);
   const configure = [
-    '-S', repoRoot, '-B', dir, '-G', 'Ninja', '-DORVANE_BUILD_TESTS=OFF',
+    '-S',
+    repoRoot,
+    '-B',
+    dir,
+    '-G',
+    'Ninja',
+    '-DORVANE_BUILD_TESTS=OFF',
     `-DORVANE_RENDERER_DIST=${path.join(buildDir, 'renderer-dist')}`,
     `-DORVANE_APP_VERSION=${version}`,
     `-DORVANE_UPDATE_ENDPOINT=http://127.0.0.1:${port}/updates/manifest.json?from={{current_version}}&target={{target}}-{{arch}}`,
@@ -146,7 +152,11 @@ describe('self-update', { skip }, () => {
     const before = sha256(installed);
     const app = await DesktopApp.launch(makeHome('update-tampered'), { binary: installed });
     try {
-      await waitFor('the release download', () => service.hooks.updateRequests().includes('/updates/orvane-0.5.47'), 60000);
+      await waitFor(
+        'the release download',
+        () => service.hooks.updateRequests().includes('/updates/orvane-0.5.47'),
+        60000,
+      );
       // The check ends with a logged failure; nothing is offered or installed.
       await waitFor('the logged failure', () => app.consoleText().includes('[updater] 업데이트 확인 건너뜀:'), 20000);
       assert.equal((await app.bodyText()).includes(banner), false);

@@ -115,13 +115,19 @@ export class DesktopApp {
 
   // A click through the web view's input path, as a user's would be.
   async click(selector: string): Promise<void> {
-    const found = await this.command<Record<string, string>>('POST', '/element', { using: 'css selector', value: selector });
+    const found = await this.command<Record<string, string>>('POST', '/element', {
+      using: 'css selector',
+      value: selector,
+    });
     await this.command('POST', `/element/${Object.values(found)[0]}/click`, {});
   }
 
   // Types into an element through the web view's keyboard path.
   async type(selector: string, text: string): Promise<void> {
-    const found = await this.command<Record<string, string>>('POST', '/element', { using: 'css selector', value: selector });
+    const found = await this.command<Record<string, string>>('POST', '/element', {
+      using: 'css selector',
+      value: selector,
+    });
     await this.command('POST', `/element/${Object.values(found)[0]}/value`, { text });
   }
 
