@@ -24,6 +24,10 @@ class ProcessLauncher {
   virtual std::optional<std::filesystem::path> find_on_path(const std::string& command) const = 0;
 };
 
+// The file this process was started from. Read it once at start: after an
+// update replaced the file, the system names the old, deleted one.
+std::filesystem::path current_executable();
+
 class SystemProcessLauncher final : public ProcessLauncher {
  public:
   std::optional<std::string> start_detached(const Launch& launch) override;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/process.hpp"
 #include "shell/release_install.hpp"
 #include "shell/update_manifest.hpp"
 
@@ -57,18 +58,6 @@ int write_all(int fd, std::span<const std::uint8_t> bytes) {
     bytes = bytes.subspan(static_cast<std::size_t>(n));
   }
   return 0;
-}
-
-// Read once at start, as the process service does: after the swap,
-// /proc/self/exe names the replaced file.
-std::filesystem::path running_executable() {
-  std::array<char, 4096> buf{};
-  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return {};
-  std::string path(buf.data(), static_cast<std::size_t>(n));
-  constexpr std::string_view deleted = " (deleted)";
-  if (path.ends_with(deleted)) path.resize(path.size() - deleted.size());
-  return path;
 }
 
 // Swaps the new executable in next to the running one: a temporary file in
@@ -160,7 +149,7 @@ ContentReader StagedFile::reader() const {
 }
 
 std::unique_ptr<ReleaseInstaller> make_release_installer(const UpdateConfig& config) {
-  return std::make_unique<ExecutableSwap>(config.install_target.empty() ? running_executable() : config.install_target);
+  return std::make_unique<ExecutableSwap>(config.install_target.empty() ? platform::current_executable() : config.install_target);
 }
 
 }  // namespace orvane::shell
