@@ -16,6 +16,7 @@
 
 int main(int argc, char** argv) {
   using namespace orvane;
+  platform::prepare_capture_threads();
   try {
     // 1. The application with its update and process services.
     shell::Application app(argc, argv);

@@ -161,6 +161,7 @@ int run_script(Tool& tool, std::istream& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvane::platform::prepare_capture_threads();
   if (argc < 2) return usage();
   const std::string first = argv[1];
   if (first == "--script") {

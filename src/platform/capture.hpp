@@ -79,6 +79,10 @@ class CaptureFacility {
   virtual std::unique_ptr<PointerSource> open_pointer() = 0;
 };
 
+// Readies the windowing library for use from several threads. Called first
+// thing in main(), before the toolkit opens its own connection.
+void prepare_capture_threads();
+
 // The facility of the desktop this build runs on.
 std::unique_ptr<CaptureFacility> make_system_capture_facility();
 

@@ -41,7 +41,7 @@ int on_x_error(Display* display, XErrorEvent* event) {
   return previous != nullptr ? previous(display, event) : 0;
 }
 
-void install_handler_once() {
+void install_handler_once_impl() {
   static std::once_flag once;
   std::call_once(once, [] {
     XInitThreads();
@@ -66,6 +66,8 @@ std::string latin1_to_utf8(const unsigned char* text, std::size_t size) {
 }
 
 }  // namespace
+
+void install_handler_once() { install_handler_once_impl(); }
 
 Connection::Connection() {
   install_handler_once();
@@ -158,3 +160,9 @@ std::optional<std::string> Connection::wm_name(Window w) const {
 }
 
 }  // namespace orvane::platform::x11
+
+namespace orvane::platform {
+
+void prepare_capture_threads() { x11::install_handler_once(); }
+
+}  // namespace orvane::platform

@@ -9,6 +9,9 @@
 
 namespace orvane::platform::x11 {
 
+// Thread support and the error router, installed once per process.
+void install_handler_once();
+
 class Connection {
  public:
   // Throws CaptureError when the display cannot be reached.
