@@ -1,11 +1,12 @@
 // The real app under X: window, embedded interface, bridge and its guard,
 // persistence, several copies.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { DesktopApp, makeHome } from '../lib/app.ts';
+import { appBinary, DesktopApp, makeHome } from '../lib/app.ts';
 import { waitFor } from '../lib/ports.ts';
 import { closeWindow, geometry, requireDisplay, resize, windowTitle, windowsOfPid } from '../lib/x11.ts';
 
@@ -192,6 +193,17 @@ describe('desktop shell', { skip }, () => {
     ]);
     assert.ok((await app.url()).startsWith('orvane://app/'));
     assert.equal(windowsOfPid(app.pid).length, 1, 'no second window');
+  });
+});
+
+describe('start-up failure', () => {
+  test('without a display the app ends with a non-zero status and says so', () => {
+    const env = { ...process.env };
+    delete env.DISPLAY;
+    delete env.WAYLAND_DISPLAY;
+    const run = spawnSync(appBinary, [], { env, encoding: 'utf8', timeout: 20000 });
+    assert.notEqual(run.status, 0);
+    assert.match(run.stderr, /running the application failed/);
   });
 });
 
