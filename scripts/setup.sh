@@ -12,7 +12,7 @@ APT_PACKAGES=(
   libjpeg62-turbo-dev libzstd-dev libsodium-dev libcurl4-openssl-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev
   xvfb xauth x11-utils openbox dbus dbus-x11 xdotool wmctrl
-  chromium minisign zstd fonts-noto-cjk
+  chromium minisign zstd curl fonts-noto-cjk
   nodejs
 )
 
