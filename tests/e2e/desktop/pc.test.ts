@@ -23,14 +23,19 @@ describe('remote PC commands in the desktop app', { skip: requireDisplay() }, ()
     target = spawn('xmessage', ['-geometry', '420x260+700+200', '-title', TARGET_TITLE, ' '], { stdio: 'ignore' });
     home = makeHome('pc');
     app = await DesktopApp.launch(home);
-    await app.eval(`localStorage.setItem('apiUrl', arguments[0]); window.__old = true; location.reload();`, `${service.url}/api`);
+    await app.eval(
+      `localStorage.setItem('apiUrl', arguments[0]); window.__old = true; location.reload();`,
+      `${service.url}/api`,
+    );
     await waitFor('the login screen after the reload', () =>
       app.eval<boolean>(`return !window.__old && !!document.querySelector('#login-email')`),
     );
     await app.type('#login-email', service.demo.email);
     await app.type('#login-password', service.demo.password);
     await app.click('button[type=submit]');
-    await waitFor('the main layout', () => app.eval<boolean>(`return !!document.querySelector('nav[aria-label="주 메뉴"]')`));
+    await waitFor('the main layout', () =>
+      app.eval<boolean>(`return !!document.querySelector('nav[aria-label="주 메뉴"]')`),
+    );
   });
   after(async () => {
     await app?.quit();
@@ -39,8 +44,9 @@ describe('remote PC commands in the desktop app', { skip: requireDisplay() }, ()
   });
 
   test('says hello once signed in', async () => {
-    const hello = await waitFor('"pc:hello"', () =>
-      service.hooks.connections().find((c) => c.userId === service.demo.id && c.pcHello)?.pcHello ?? undefined,
+    const hello = await waitFor(
+      '"pc:hello"',
+      () => service.hooks.connections().find((c) => c.userId === service.demo.id && c.pcHello)?.pcHello ?? undefined,
     );
     assert.deepEqual(hello, {
       platform: 'macos',
