@@ -1,7 +1,8 @@
+import { randomUUID } from 'node:crypto';
 import type { IncomingMessage, ServerResponse } from 'node:http';
 import type { ApprovalDesk } from './approvals.ts';
 import { nowText, type ServiceContext } from './context.ts';
-import { bearerToken, HttpError, MESSAGES, readJsonRecord, sendEmpty, sendJson } from './httpUtil.ts';
+import { bearerToken, HttpError, MESSAGES, readBody, readJsonRecord, sendEmpty, sendJson } from './httpUtil.ts';
 import type { AccountRecord } from './records.ts';
 import { publicUser } from './state.ts';
 
@@ -26,7 +27,26 @@ const TEXT = {
   wrongCredentials: '이메일 또는 비밀번호가 맞지 않아요.',
   noConversation: '대화방을 찾을 수 없어요.',
   approvedMissing: '승인 여부(approved)를 보내 주세요.',
+  noFile: '올릴 파일을 보내 주세요.',
 } as const;
+
+const MAX_UPLOAD_BYTES = 50 * 1024 * 1024;
+
+/** The one file of a multipart upload, in the form field named after the kind. */
+async function readUpload(req: IncomingMessage, kind: string): Promise<File> {
+  const type = req.headers['content-type'] ?? '';
+  if (!type.startsWith('multipart/form-data')) throw new HttpError(400, TEXT.noFile);
+  const body = await readBody(req, MAX_UPLOAD_BYTES);
+  let form: FormData;
+  try {
+    form = await new Response(new Uint8Array(body), { headers: { 'content-type': type } }).formData();
+  } catch {
+    throw new HttpError(400, MESSAGES.badJson);
+  }
+  const file = form.get(kind);
+  if (!(file instanceof File)) throw new HttpError(400, TEXT.noFile);
+  return file;
+}
 
 const SEGMENT = '([^/]+)';
 
@@ -105,6 +125,44 @@ export function buildApiRoutes(ctx: ServiceContext, approvals: ApprovalDesk): Ro
           200,
           events.filter((e) => e.conversationId === conversation.id),
         );
+      },
+    },
+    {
+      method: 'POST',
+      pattern: /^\/api\/upload\/(image|file)$/,
+      signIn: 'required',
+      async handle(input) {
+        const user = requireUser(input);
+        const kind = input.params[0];
+        const file = await readUpload(input.req, kind);
+        const id = `file-${randomUUID()}`;
+        const record = {
+          id,
+          url: `${input.url.origin}/api/files/${id}`,
+          originalName: file.name,
+          mimetype: file.type || 'application/octet-stream',
+          size: file.size,
+        };
+        ctx.state.addUpload({
+          ...record,
+          kind,
+          userId: user.id,
+          receivedAt: nowText(),
+          bytes: Buffer.from(await file.arrayBuffer()),
+        });
+        sendJson(input.res, 201, record);
+      },
+    },
+    {
+      method: 'GET',
+      pattern: new RegExp(`^/api/files/${SEGMENT}$`),
+      // Addresses of uploads go into <img> and <audio>, which send no token; the ids are unguessable.
+      signIn: 'none',
+      handle({ res, params }) {
+        const upload = ctx.state.upload(params[0]);
+        if (!upload) throw new HttpError(404, MESSAGES.notFound);
+        res.writeHead(200, { 'Content-Type': upload.mimetype, 'Content-Length': upload.size });
+        res.end(upload.bytes);
       },
     },
     {

@@ -1,6 +1,6 @@
 import type { IncomingMessage, ServerResponse } from 'node:http';
 import { HttpError, MESSAGES, readJsonRecord, sendEmpty, sendJson } from './httpUtil.ts';
-import type { ClientErrorRecord, InboundEvent } from './records.ts';
+import type { ClientErrorRecord, InboundEvent, UploadRecord } from './records.ts';
 import type { ConnectionInfo } from './realtime.ts';
 
 /** Test-only controls; the same operations are served over HTTP under "/__dev/" with the test option. */
@@ -10,6 +10,8 @@ export interface DevServiceHooks {
   /** Error reports received on POST /api/client-errors, oldest first. */
   clientErrors(): ClientErrorRecord[];
   clearClientErrors(): void;
+  /** Files uploaded by clients, oldest first, with their bytes. */
+  uploads(): UploadRecord[];
   /** Events received from clients (AI keys masked), oldest first; optionally one event name and/or user. */
   receivedEvents(filter?: { event?: string; userId?: string }): InboundEvent[];
   /** Live Socket.IO connections with their user, joined rooms and "pc:hello" payload. */
@@ -78,6 +80,11 @@ export async function handleHookRequest(
       sendJson(res, 200, { events: hooks.receivedEvents({ event, userId: onlyUser }) });
       return;
     }
+    case 'GET /uploads':
+      sendJson(res, 200, {
+        uploads: hooks.uploads().map(({ bytes, ...upload }) => ({ ...upload, base64: bytes.toString('base64') })),
+      });
+      return;
     case 'GET /connections':
       sendJson(res, 200, { connections: hooks.connections() });
       return;

@@ -68,13 +68,13 @@ export function sendError(res: ServerResponse, error: HttpError): void {
   sendJson(res, error.status, { statusCode: error.status, message: error.message, ...error.extra });
 }
 
-export async function readBody(req: IncomingMessage): Promise<Buffer> {
+export async function readBody(req: IncomingMessage, maxBytes = MAX_BODY_BYTES): Promise<Buffer> {
   const chunks: Buffer[] = [];
   let size = 0;
   for await (const chunk of req) {
     const buffer = chunk as Buffer;
     size += buffer.length;
-    if (size > MAX_BODY_BYTES) throw new HttpError(413, MESSAGES.tooLarge);
+    if (size > maxBytes) throw new HttpError(413, MESSAGES.tooLarge);
     chunks.push(buffer);
   }
   return Buffer.concat(chunks);

@@ -13,7 +13,7 @@ import { DEFAULT_DEMO_CREDENTIALS } from './seed.ts';
 import { ServiceState } from './state.ts';
 
 export type { DevServiceHooks } from './hooks.ts';
-export type { ClientErrorRecord, InboundEvent } from './records.ts';
+export type { ClientErrorRecord, InboundEvent, UploadRecord } from './records.ts';
 export type { ConnectionInfo } from './realtime.ts';
 export { APPROVAL_TRIGGER } from './agent.ts';
 export { AGENT_SENDER_ID, DEFAULT_DEMO_CREDENTIALS } from './seed.ts';
@@ -102,6 +102,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
     demoUser: demo,
     clientErrors: () => [...ctx.state.clientErrors],
     clearClientErrors: () => void ctx.state.clientErrors.splice(0),
+    uploads: () => [...ctx.state.uploads],
     receivedEvents: (filter = {}) =>
       ctx.state.inboundEvents.filter(
         (e) => (!filter.event || e.event === filter.event) && (!filter.userId || e.userId === filter.userId),

@@ -101,3 +101,17 @@ export interface InboundEvent {
   event: string;
   payload: unknown;
 }
+
+/** A file uploaded by a client (a screenshot, a recording, an attachment). */
+export interface UploadRecord {
+  id: string;
+  url: string;
+  originalName: string;
+  mimetype: string;
+  size: number;
+  /** "image" or "file": the form field it came in. */
+  kind: string;
+  userId: string;
+  receivedAt: string;
+  bytes: Buffer;
+}

@@ -7,6 +7,7 @@ import type {
   ConversationRecord,
   InboundEvent,
   MessageRecord,
+  UploadRecord,
   UserRecord,
   VaneRecord,
 } from './records.ts';
@@ -14,6 +15,7 @@ import { buildSeed, type DemoCredentials } from './seed.ts';
 
 const MAX_CLIENT_ERRORS = 500;
 const MAX_INBOUND_EVENTS = 2000;
+const MAX_UPLOADS = 200;
 
 function digest(text: string): Buffer {
   return createHash('sha256').update(text, 'utf8').digest();
@@ -33,6 +35,7 @@ export class ServiceState {
   readonly approvals = new Map<string, ApprovalRecord>();
   readonly clientErrors: ClientErrorRecord[] = [];
   readonly inboundEvents: InboundEvent[] = [];
+  readonly uploads: UploadRecord[] = [];
   private readonly tokens = new Map<string, string>();
 
   constructor(credentials: DemoCredentials) {
@@ -154,6 +157,15 @@ export class ServiceState {
   addClientError(record: ClientErrorRecord): void {
     this.clientErrors.push(record);
     if (this.clientErrors.length > MAX_CLIENT_ERRORS) this.clientErrors.shift();
+  }
+
+  addUpload(upload: UploadRecord): void {
+    this.uploads.push(upload);
+    if (this.uploads.length > MAX_UPLOADS) this.uploads.shift();
+  }
+
+  upload(id: string): UploadRecord | undefined {
+    return this.uploads.find((u) => u.id === id);
   }
 
   recordInbound(event: InboundEvent): void {

@@ -133,6 +133,45 @@ describe('HTTP API', () => {
     assert.equal(service.hooks.clientErrors().length, 2);
   });
 
+  it('keeps uploads for the hooks and serves them back', async () => {
+    const { accessToken, user } = await login(service);
+    const form = new FormData();
+    form.append('image', new Blob([new Uint8Array([0xff, 0xd8, 0xff, 0xd9])], { type: 'image/jpeg' }), '화면 1.jpg');
+    const res = await fetch(`${service.apiUrl}upload/image`, {
+      method: 'POST',
+      headers: { Authorization: `Bearer ${accessToken}` },
+      body: form,
+    });
+    assert.equal(res.status, 201);
+    const uploaded = (await res.json()) as {
+      id: string;
+      url: string;
+      originalName: string;
+      mimetype: string;
+      size: number;
+    };
+    assert.deepEqual(
+      { name: uploaded.originalName, type: uploaded.mimetype, size: uploaded.size },
+      { name: '화면 1.jpg', type: 'image/jpeg', size: 4 },
+    );
+    const kept = service.hooks.uploads().find((u) => u.id === uploaded.id);
+    assert.equal(kept?.userId, user.id);
+    assert.deepEqual([...(kept?.bytes ?? [])], [0xff, 0xd8, 0xff, 0xd9]);
+    const back = await fetch(uploaded.url);
+    assert.deepEqual([...new Uint8Array(await back.arrayBuffer())], [0xff, 0xd8, 0xff, 0xd9]);
+
+    const wrongField = new FormData();
+    wrongField.append('file', new Blob(['x']), 'a.txt');
+    const refused = await fetch(`${service.apiUrl}upload/image`, {
+      method: 'POST',
+      headers: { Authorization: `Bearer ${accessToken}` },
+      body: wrongField,
+    });
+    assert.equal(refused.status, 400);
+    const anonymous = await fetch(`${service.apiUrl}upload/file`, { method: 'POST', body: wrongField });
+    assert.equal(anonymous.status, 401);
+  });
+
   it('does not let web pages drive the test hooks', async () => {
     const fromPage = await fetch(`${service.url}/__dev/client-errors`, {
       headers: { Origin: 'http://127.0.0.1:5173' },

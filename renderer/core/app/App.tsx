@@ -9,6 +9,8 @@ import { TitleStrip } from '../layout/TitleStrip';
 import { LoginScreen } from '../login/LoginScreen';
 import { NAVIGATE_EVENT, type NavigateDetail } from '../navigation/navigate';
 import { resolveAppPath } from '../navigation/resolveAppPath';
+import { openExternal } from '../pc/openExternal';
+import { PcActivityIndicator } from '../pc/PcActivityIndicator';
 import { useAuthStore } from '../session/useAuthStore';
 import { storage } from '../storage';
 import { useChatStore } from '../stores/useChatStore';
@@ -18,11 +20,6 @@ import { startAutoUpdater } from '../updates/autoUpdater';
 import { UpdateBanner } from '../updates/UpdateBanner';
 import { bindRoomListRefresh } from './roomListRefresh';
 import { initialShellState, shellReducer } from './shellState';
-
-// Opens addresses outside the app; the desktop bridge's way arrives with the PC bridge.
-function openOutside(url: string): void {
-  window.open(url, '_blank', 'noopener,noreferrer');
-}
 
 export function App() {
   const [loading, setLoading] = useState(true);
@@ -88,7 +85,7 @@ export function App() {
 
   const openLink = useCallback((path: string) => {
     const resolved = resolveAppPath(path);
-    if (resolved.view === 'external') openOutside(resolved.url);
+    if (resolved.view === 'external') void openExternal(resolved.url);
     else dispatch({ type: 'link', path: resolved });
   }, []);
 
@@ -149,6 +146,7 @@ export function App() {
               <SettingsScreen key={shell.settingsTab} initialTab={shell.settingsTab} onBack={goChat} />
             )}
           </main>
+          <PcActivityIndicator />
         </div>
       ) : (
         <LoginScreen />

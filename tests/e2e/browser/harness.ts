@@ -53,7 +53,12 @@ export interface Harness {
   close(): Promise<void>;
 }
 
-export async function startHarness(): Promise<Harness> {
+export interface HarnessOptions {
+  /** Extra Chromium switches, such as the fake media devices. */
+  browserArgs?: string[];
+}
+
+export async function startHarness(options: HarnessOptions = {}): Promise<Harness> {
   const ui = interfaceDir();
   const service = await startDevService({ port: 0, staticDir: ui.dir, testHooks: true });
   const browser = await chromium.launch({
@@ -64,6 +69,7 @@ export async function startHarness(): Promise<Harness> {
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
+      ...(options.browserArgs ?? []),
     ],
   });
   const contexts: BrowserContext[] = [];

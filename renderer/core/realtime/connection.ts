@@ -1,0 +1,97 @@
+import { io, type Socket } from 'socket.io-client';
+import { realtimeOrigin } from '../api/addresses';
+import { storage } from '../storage';
+import { useChatStore } from '../stores/useChatStore';
+
+// The one real-time connection of the interface: created on first use, never
+// closed, reconnected when the stored token changes.
+
+export const CONNECTION_OPTIONS = {
+  autoConnect: false,
+  reconnection: true,
+  reconnectionAttempts: 5,
+  reconnectionDelay: 1000,
+  reconnectionDelayMax: 5000,
+  randomizationFactor: 0.5,
+  timeout: 20_000,
+} as const;
+
+let shared: Socket | null = null;
+let appliedToken: string | null = null;
+const tokenChangeListeners = new Set<() => void>();
+
+function storedToken(): string | null {
+  return storage.get('authToken') || null;
+}
+
+function record(value: unknown): Record<string, unknown> {
+  return typeof value === 'object' && value !== null ? (value as Record<string, unknown>) : {};
+}
+
+/** Called whenever a new token is applied (approvals of the previous account are dropped). */
+export function onTokenChange(listener: () => void): () => void {
+  tokenChangeListeners.add(listener);
+  return () => tokenChangeListeners.delete(listener);
+}
+
+function changeToken(socket: Socket, token: string): void {
+  appliedToken = token;
+  socket.auth = { token };
+  for (const listener of [...tokenChangeListeners]) listener();
+  // The service binds a connection to the token of its handshake.
+  if (socket.connected) socket.disconnect().connect();
+}
+
+function checkToken(socket: Socket): void {
+  const token = storedToken();
+  if (token && token !== appliedToken) changeToken(socket, token);
+}
+
+function create(): Socket {
+  appliedToken = storedToken();
+  const socket = io(realtimeOrigin(), { ...CONNECTION_OPTIONS, auth: { token: appliedToken } });
+
+  socket.io.on('reconnect_attempt', () => {
+    appliedToken = storedToken();
+    socket.auth = { token: appliedToken };
+  });
+  socket.on('connect', () => {
+    const userId = storage.get('userId');
+    if (userId) socket.emit('authenticate', { userId });
+  });
+  socket.on('room:working', (payload: unknown) => {
+    const { conversationId, working } = record(payload);
+    if (typeof conversationId === 'string' && conversationId !== '') {
+      useChatStore.getState().setRoomWorking(conversationId, Boolean(working));
+    }
+  });
+  socket.on('room:tabs_changed', () => useChatStore.getState().refreshConversationsSoon());
+  socket.on('auth_mismatch', (payload: unknown) => {
+    console.warn('[useSocket] auth_mismatch — 최신 토큰으로 재연결:', payload);
+    const token = storedToken();
+    if (token && token !== appliedToken) changeToken(socket, token);
+  });
+  return socket;
+}
+
+/** The shared connection; every call also notices a changed token. */
+export function getSocket(): Socket {
+  if (!shared) {
+    shared = create();
+    return shared;
+  }
+  checkToken(shared);
+  return shared;
+}
+
+/** The connection if one was created, without creating it. */
+export function existingSocket(): Socket | null {
+  return shared;
+}
+
+/** Tests only: forgets the connection so the next use builds a new one. */
+export function resetConnectionForTests(): void {
+  shared?.disconnect();
+  shared = null;
+  appliedToken = null;
+}

@@ -1,0 +1,11 @@
+export { getSocket, CONNECTION_OPTIONS } from './connection';
+export { useSocket } from './useSocket';
+export { useSocketEvent } from './useSocketEvent';
+export { useConversation } from './useConversation';
+export { useMessages } from './useMessages';
+export { useTyping } from './useTyping';
+export { useVaneMonitoring, type MonitorEvent } from './useVaneMonitoring';
+export { MonitorCards } from './MonitorCards';
+export { refreshPendingApprovals, type ApprovalRequest, type ApprovalNotice } from './approvals';
+export { useApprovalRequests } from './useApprovalRequests';
+export { AGENT_SENDER_ID, type ChatMessage } from './messageMerge';

@@ -1,0 +1,181 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { resetConnectionForTests } from './connection';
+import { renderHook, type Rendered } from './renderHook';
+import { deferred, startTestServer, type Answer, type TestServer } from './testServer';
+import { useConversation } from './useConversation';
+import { useMessages } from './useMessages';
+
+const HISTORY = '/api/conversations/r1/messages';
+
+let server: TestServer;
+let rendered: Rendered<{ room: string | null; reloadKey?: number }, ReturnType<typeof useMessages>> | undefined;
+
+beforeEach(async () => {
+  server = await startTestServer();
+  localStorage.setItem('apiUrl', `${server.url}/api`);
+  localStorage.setItem('authToken', 'token-a');
+  localStorage.setItem('userId', 'u1');
+});
+
+afterEach(async () => {
+  await rendered?.unmount();
+  rendered = undefined;
+  resetConnectionForTests();
+  await server.close();
+  localStorage.clear();
+  vi.restoreAllMocks();
+});
+
+const message = (id: string, extra: Record<string, unknown> = {}) => ({
+  id,
+  conversationId: 'r1',
+  senderId: 'u2',
+  content: `내용 ${id}`,
+  createdAt: '2025-01-01T00:00:00Z',
+  ...extra,
+});
+
+function openRoom(room: string | null = 'r1') {
+  return renderHook(
+    ({ room, reloadKey }: { room: string | null; reloadKey?: number }) => {
+      useConversation(room);
+      return useMessages(room, reloadKey);
+    },
+    { room },
+  );
+}
+
+const emit = (event: string, payload: unknown) => server.io.emit(event, payload);
+const ids = () => rendered!.current.messages.map((m) => m.id);
+const connected = () => vi.waitFor(() => expect(rendered!.current.isConnected).toBe(true));
+
+describe('useMessages', () => {
+  it('applies live updates that arrive during the history load exactly once on top of it', async () => {
+    const history = deferred<Answer>();
+    server.route('GET', HISTORY, () => history.promise);
+    rendered = await openRoom();
+    await connected();
+    await vi.waitFor(() => expect(server.count('GET', HISTORY)).toBe(1));
+    expect(rendered.current.isLoadingHistory).toBe(true);
+
+    emit('new_message', message('m2'));
+    emit('new_message', message('m3', { senderId: 'ai-vane', isProgress: true }));
+    emit('update_message', { id: 'm1', content: '고친 내용', isProgress: false });
+    await vi.waitFor(() => expect(ids()).toEqual(['m2', 'm3']));
+
+    // The service's answer already holds m2; m3 and the edit of m1 are newer.
+    history.resolve({
+      body: [message('m1', { aiMetadata: { inProgress: true } }), message('m2', { isProgress: false })],
+    });
+    await vi.waitFor(() => expect(rendered!.current.isLoadingHistory).toBe(false));
+    expect(ids()).toEqual(['m1', 'm2', 'm3']);
+    const [m1, , m3] = rendered.current.messages;
+    expect(m1).toMatchObject({ content: '고친 내용', isProgress: false });
+    expect(m3).toMatchObject({ isAI: true, isProgress: true });
+  });
+
+  it('keeps one copy of a known id, accepts a message without room and ignores other rooms', async () => {
+    server.route('GET', HISTORY, { body: [message('m1', { aiMetadata: { inProgress: true } })] });
+    rendered = await openRoom();
+    await connected();
+    await vi.waitFor(() => expect(ids()).toEqual(['m1']));
+    expect(rendered.current.messages[0].isProgress).toBe(true);
+
+    emit('new_message', message('m1', { content: '다시' }));
+    emit('new_message', message('x', { conversationId: 'r2' }));
+    emit('new_message', { id: 'm2', senderId: 'u2', content: '방 없이' });
+    emit('new_message', { content: 'id 없음' });
+    await vi.waitFor(() => expect(ids()).toEqual(['m1', 'm2']));
+    expect(rendered.current.messages[0].content).toBe('내용 m1');
+  });
+
+  it('empties the list at once on a room change and discards the old room’s late answer', async () => {
+    const slow = deferred<Answer>();
+    server.route('GET', HISTORY, () => slow.promise);
+    server.route('GET', '/api/conversations/r2/messages', { body: [message('b1', { conversationId: 'r2' })] });
+    rendered = await openRoom();
+    await connected();
+    emit('new_message', message('m1'));
+    await vi.waitFor(() => expect(ids()).toEqual(['m1']));
+
+    await rendered.rerender({ room: 'r2' });
+    expect(ids()).not.toContain('m1');
+    await vi.waitFor(() => expect(ids()).toEqual(['b1']));
+    slow.resolve({ body: [message('m1'), message('m9')] });
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(ids()).toEqual(['b1']);
+  });
+
+  it('keeps the list when the history fails, logging only unreadable answers', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    server.route('GET', HISTORY, { body: [message('m1')] });
+    rendered = await openRoom();
+    await vi.waitFor(() => expect(ids()).toEqual(['m1']));
+
+    server.route('GET', HISTORY, { status: 500, body: { message: '오류' } });
+    await rendered.rerender({ room: 'r1', reloadKey: 1 });
+    await vi.waitFor(() => expect(server.count('GET', HISTORY)).toBe(2));
+    await vi.waitFor(() => expect(rendered!.current.isLoadingHistory).toBe(false));
+    expect(ids()).toEqual(['m1']);
+    expect(console.error).not.toHaveBeenCalled();
+
+    server.route('GET', HISTORY, { drop: true });
+    await rendered.rerender({ room: 'r1', reloadKey: 2 });
+    await vi.waitFor(() =>
+      expect(console.error).toHaveBeenCalledWith('[useMessages] Failed to load history:', expect.anything()),
+    );
+    expect(ids()).toEqual(['m1']);
+  });
+
+  it('reloads the history and joins again after the connection drops', async () => {
+    server.route('GET', HISTORY, { body: [message('m1')] });
+    rendered = await openRoom();
+    await connected();
+    await vi.waitFor(() => expect(server.received('join_conversation')).toHaveLength(1));
+    expect(server.received('join_conversation')[0].payload).toEqual({ conversationId: 'r1' });
+    expect(server.received('authenticate')[0].payload).toEqual({ userId: 'u1' });
+    await vi.waitFor(() => expect(server.count('GET', HISTORY)).toBe(1));
+
+    // A new token stored meanwhile is used by the reconnection attempt.
+    localStorage.setItem('authToken', 'token-b');
+    server.route('GET', HISTORY, { body: [message('m1'), message('m2')] });
+    for (const socket of server.sockets()) socket.conn.close();
+    await vi.waitFor(() => expect(server.received('join_conversation')).toHaveLength(2), { timeout: 4000 });
+    await vi.waitFor(() => expect(ids()).toEqual(['m1', 'm2']));
+    expect(server.count('GET', HISTORY)).toBe(2);
+    expect(server.tokens()).toEqual(['token-a', 'token-b']);
+  });
+
+  it('reloads on "room:working" false only while a message is in progress', async () => {
+    server.route('GET', HISTORY, { body: [message('m1')] });
+    rendered = await openRoom();
+    await connected();
+    await vi.waitFor(() => expect(ids()).toEqual(['m1']));
+
+    emit('room:working', { conversationId: 'r1', working: false });
+    emit('new_message', message('m2', { isProgress: true }));
+    await vi.waitFor(() => expect(ids()).toEqual(['m1', 'm2']));
+    expect(server.count('GET', HISTORY)).toBe(1);
+
+    emit('room:working', { conversationId: 'r2', working: false });
+    emit('room:working', { conversationId: 'r1', working: true });
+    emit('room:working', { conversationId: 'r1', working: false });
+    await vi.waitFor(() => expect(server.count('GET', HISTORY)).toBe(2));
+  });
+
+  it('sends with the room and its non-empty extras, and refuses while disconnected', async () => {
+    server.route('GET', HISTORY, { body: [] });
+    rendered = await openRoom();
+    await connected();
+    await rendered.current.sendMessage('안녕', 'text', [], ['r2']);
+    await rendered.current.sendMessage('파일', 'file', ['f1']);
+    await vi.waitFor(() => expect(server.received('send_message')).toHaveLength(2));
+    expect(server.received('send_message').map((e) => e.payload)).toEqual([
+      { conversationId: 'r1', content: '안녕', type: 'text', referencedRoomIds: ['r2'] },
+      { conversationId: 'r1', content: '파일', type: 'file', attachments: ['f1'] },
+    ]);
+
+    await rendered.rerender({ room: null });
+    await expect(rendered.current.sendMessage('x')).rejects.toThrow('Not connected');
+  });
+});

@@ -1,0 +1,148 @@
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { ApiError } from '../api/http';
+import { conversationsApi } from '../api/conversationsApi';
+import { applyUpdate, applyUpdates, readHistory, type ChatMessage, type LiveUpdate } from './messageMerge';
+import { readVaneConfig } from './vaneConfig';
+import { useSocket } from './useSocket';
+
+interface RoomList {
+  room: string | null;
+  list: ChatMessage[];
+}
+
+function record(value: unknown): Record<string, unknown> {
+  return typeof value === 'object' && value !== null ? (value as Record<string, unknown>) : {};
+}
+
+/**
+ * The open room's messages: the history, kept live by the connection. Live
+ * updates that arrive while a history request is outstanding are applied at
+ * once and again on top of the answer, so none is lost or doubled.
+ */
+export function useMessages(conversationId: string | null | undefined, reloadKey = 0) {
+  const room = conversationId || null;
+  const { socket, isConnected } = useSocket();
+  const [state, setState] = useState<RoomList>({ room, list: [] });
+  // The load last finished; loading while it differs from the one wanted now.
+  const [finishedLoad, setFinishedLoad] = useState<string | null>(null);
+  const [isSending, setSending] = useState(false);
+  const [reloadRequest, setReloadRequest] = useState(0);
+  // Live updates seen while a load of that room is outstanding.
+  const buffer = useRef<{ room: string; updates: LiveUpdate[] } | null>(null);
+  const loadSeq = useRef(0);
+
+  // A list that belongs to another room is never shown: switching empties it at once.
+  const messages = state.room === room ? state.list : [];
+  const current = useRef(messages);
+  useLayoutEffect(() => {
+    current.current = messages;
+  });
+
+  const requestReload = useCallback(() => setReloadRequest((n) => n + 1), []);
+  const loadKey = room ? `${room}|${reloadKey}|${reloadRequest}` : null;
+  const isLoadingHistory = loadKey !== null && finishedLoad !== loadKey;
+
+  useEffect(() => {
+    if (!room || !loadKey) return;
+    const seq = ++loadSeq.current;
+    let wanted = true;
+    if (buffer.current?.room !== room) buffer.current = { room, updates: [] };
+    conversationsApi
+      .messages(room)
+      .then((answer) => {
+        if (!wanted) return;
+        const history = readHistory(answer);
+        if (!history) throw new TypeError('history answer is not a list');
+        const merged = applyUpdates(history, buffer.current?.room === room ? buffer.current.updates : []);
+        setState({ room, list: merged });
+      })
+      .catch((error: unknown) => {
+        if (!(error instanceof ApiError)) console.error('[useMessages] Failed to load history:', error);
+      })
+      .finally(() => {
+        if (seq !== loadSeq.current) return;
+        buffer.current = null;
+        setFinishedLoad(loadKey);
+      });
+    return () => {
+      wanted = false;
+    };
+  }, [room, loadKey]);
+
+  useEffect(() => {
+    if (!isConnected || !room) return;
+    const apply = (update: LiveUpdate) => {
+      if (buffer.current?.room === room) buffer.current.updates.push(update);
+      setState((s) => ({ room, list: applyUpdate(s.room === room ? s.list : [], update) }));
+    };
+    const onNew = (payload: unknown) => {
+      const message = record(payload);
+      if (message.id === undefined || message.id === null || message.id === '') return;
+      if (message.conversationId !== undefined && message.conversationId !== null && message.conversationId !== room) {
+        return;
+      }
+      apply({ kind: 'new', message: message as ChatMessage });
+    };
+    const onUpdate = (payload: unknown) => {
+      const { id, content, isProgress } = record(payload);
+      if (id === undefined || id === null || id === '') return;
+      apply({ kind: 'update', id: id as string, content, isProgress });
+    };
+    const onWorking = (payload: unknown) => {
+      const { conversationId: target, working } = record(payload);
+      if (target !== room || Boolean(working)) return;
+      if (current.current.some((m) => m.isProgress === true)) requestReload();
+    };
+    socket.on('new_message', onNew);
+    socket.on('update_message', onUpdate);
+    socket.on('room:working', onWorking);
+    return () => {
+      socket.off('new_message', onNew);
+      socket.off('update_message', onUpdate);
+      socket.off('room:working', onWorking);
+    };
+  }, [socket, isConnected, room, requestReload]);
+
+  // After a dropped connection the room may have missed messages: reload on the next connect.
+  useEffect(() => {
+    if (!room) return;
+    let dropped = false;
+    const onDisconnect = () => {
+      dropped = true;
+    };
+    const onConnect = () => {
+      if (!dropped) return;
+      dropped = false;
+      requestReload();
+    };
+    socket.on('disconnect', onDisconnect);
+    socket.on('connect', onConnect);
+    return () => {
+      socket.off('disconnect', onDisconnect);
+      socket.off('connect', onConnect);
+    };
+  }, [socket, room, requestReload]);
+
+  const sendMessage = useCallback(
+    async (content: string, type = 'text', attachments?: unknown[], referencedRoomIds?: string[]) => {
+      if (!socket.connected || !room) throw new Error('Not connected');
+      setSending(true);
+      try {
+        const vaneConfig = await readVaneConfig(room);
+        socket.emit('send_message', {
+          conversationId: room,
+          content,
+          type,
+          ...(vaneConfig ? { vaneConfig } : {}),
+          ...(attachments && attachments.length > 0 ? { attachments } : {}),
+          ...(referencedRoomIds && referencedRoomIds.length > 0 ? { referencedRoomIds } : {}),
+        });
+      } finally {
+        setSending(false);
+      }
+    },
+    [socket, room],
+  );
+
+  return { messages, sendMessage, isSending, isConnected, isLoadingHistory };
+}
