@@ -1,7 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { resetConnectionForTests } from '../realtime/connection';
 import { renderHook, until } from '../realtime/renderHook';
-import { startTestServer, type TestServer } from '../realtime/testServer';
+import { startSignedIn, stopSignedIn, type TestServer } from '../realtime/testServer';
 import { dispatchRecording, reportActivity } from './pcEvents';
 import { elapsedText, PcActivityIndicator } from './PcActivityIndicator';
 import { cutTitle } from './pcRecorder';
@@ -9,16 +8,12 @@ import { cutTitle } from './pcRecorder';
 let server: TestServer;
 
 beforeEach(async () => {
-  server = await startTestServer();
-  localStorage.setItem('apiUrl', `${server.url}/api`);
-  localStorage.setItem('authToken', 'token-a');
+  server = await startSignedIn();
 });
 
 afterEach(async () => {
   vi.useRealTimers();
-  resetConnectionForTests();
-  await server.close();
-  localStorage.clear();
+  await stopSignedIn(server);
   document.body.innerHTML = '';
 });
 

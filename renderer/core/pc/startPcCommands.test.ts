@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { getSocket, resetConnectionForTests } from '../realtime/connection';
-import { startTestServer, type TestServer } from '../realtime/testServer';
+import { getSocket } from '../realtime/connection';
+import { startSignedIn, stopSignedIn, type TestServer } from '../realtime/testServer';
 import type { PcBridge } from './pcBridge';
 import { fakeMedia } from './fakeMedia';
 import { createPcRecorder } from './pcRecorder';
@@ -9,15 +9,11 @@ import { startPcCommands, type PcCommandDeps } from './pcCommands';
 let server: TestServer;
 
 beforeEach(async () => {
-  server = await startTestServer();
-  localStorage.setItem('apiUrl', `${server.url}/api`);
-  localStorage.setItem('authToken', 'token-a');
+  server = await startSignedIn();
 });
 
 afterEach(async () => {
-  resetConnectionForTests();
-  await server.close();
-  localStorage.clear();
+  await stopSignedIn(server);
 });
 
 function deps(): PcCommandDeps {

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetApprovalsForTests } from './approvals';
-import { getSocket, resetConnectionForTests } from './connection';
+import { getSocket } from './connection';
 import { renderHook, until, type Rendered } from './renderHook';
-import { deferred, startTestServer, type Answer, type TestServer } from './testServer';
+import { deferred, startSignedIn, stopSignedIn, type Answer, type TestServer } from './testServer';
 import { useApprovalRequests } from './useApprovalRequests';
 import { useSocket } from './useSocket';
 
@@ -12,19 +12,15 @@ let server: TestServer;
 let rendered: Rendered<object, ReturnType<typeof useApprovalRequests>> | undefined;
 
 beforeEach(async () => {
-  server = await startTestServer();
-  localStorage.setItem('apiUrl', `${server.url}/api`);
-  localStorage.setItem('authToken', 'token-a');
+  server = await startSignedIn();
 });
 
 afterEach(async () => {
   vi.useRealTimers();
   await rendered?.unmount();
   rendered = undefined;
-  resetConnectionForTests();
   resetApprovalsForTests();
-  await server.close();
-  localStorage.clear();
+  await stopSignedIn(server);
 });
 
 const request = (requestId: string, createdAt: string, extra: Record<string, unknown> = {}) => ({

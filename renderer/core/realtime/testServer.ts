@@ -3,6 +3,7 @@
 import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { Server, type Socket } from 'socket.io';
+import { resetConnectionForTests } from './connection';
 
 export interface Answer {
   status?: number;
@@ -114,4 +115,19 @@ export async function startTestServer(): Promise<TestServer> {
         http.closeAllConnections();
       }),
   };
+}
+
+/** A test server with the interface pointed at it as a signed-in user ("token-a"). */
+export async function startSignedIn(): Promise<TestServer> {
+  const server = await startTestServer();
+  localStorage.setItem('apiUrl', `${server.url}/api`);
+  localStorage.setItem('authToken', 'token-a');
+  return server;
+}
+
+/** Ends what startSignedIn began: the shared connection, the server and the stored session. */
+export async function stopSignedIn(server: TestServer): Promise<void> {
+  resetConnectionForTests();
+  await server.close();
+  localStorage.clear();
 }

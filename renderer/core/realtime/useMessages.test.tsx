@@ -1,7 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { resetConnectionForTests } from './connection';
 import { renderHook, type Rendered } from './renderHook';
-import { deferred, startTestServer, type Answer, type TestServer } from './testServer';
+import { deferred, startSignedIn, stopSignedIn, type Answer, type TestServer } from './testServer';
 import { useConversation } from './useConversation';
 import { useMessages } from './useMessages';
 
@@ -11,18 +10,14 @@ let server: TestServer;
 let rendered: Rendered<{ room: string | null; reloadKey?: number }, ReturnType<typeof useMessages>> | undefined;
 
 beforeEach(async () => {
-  server = await startTestServer();
-  localStorage.setItem('apiUrl', `${server.url}/api`);
-  localStorage.setItem('authToken', 'token-a');
+  server = await startSignedIn();
   localStorage.setItem('userId', 'u1');
 });
 
 afterEach(async () => {
   await rendered?.unmount();
   rendered = undefined;
-  resetConnectionForTests();
-  await server.close();
-  localStorage.clear();
+  await stopSignedIn(server);
   vi.restoreAllMocks();
 });
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { getSocket, resetConnectionForTests } from './connection';
+import { getSocket } from './connection';
 import { renderHook, until, type Rendered } from './renderHook';
-import { startTestServer, type TestServer } from './testServer';
+import { startSignedIn, stopSignedIn, type TestServer } from './testServer';
 import { useTyping } from './useTyping';
 import { useVaneMonitoring } from './useVaneMonitoring';
 
@@ -9,18 +9,14 @@ let server: TestServer;
 let rendered: Rendered<{ room: string | null }, ReturnType<typeof useTyping>> | undefined;
 
 beforeEach(async () => {
-  server = await startTestServer();
-  localStorage.setItem('apiUrl', `${server.url}/api`);
-  localStorage.setItem('authToken', 'token-a');
+  server = await startSignedIn();
 });
 
 afterEach(async () => {
   vi.useRealTimers();
   await rendered?.unmount();
   rendered = undefined;
-  resetConnectionForTests();
-  await server.close();
-  localStorage.clear();
+  await stopSignedIn(server);
 });
 
 // Faked timers must not catch the transport upgrade half-way.
