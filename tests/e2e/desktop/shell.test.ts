@@ -215,7 +215,7 @@ describe('desktop lifecycle', { skip }, () => {
       await first.eval(`localStorage.setItem('e2e-kept', 'yes')`);
       const [id] = await waitFor('the window', () => windowsOfPid(first.pid).slice(0, 1));
       // Give the storage a moment to reach the disk, as any real session would.
-      await new Promise((r) => setTimeout(r, 1500));
+      await new Promise((r) => setTimeout(r, 3000));
       closeWindow(id);
       await waitFor('the first copy to end', () => first.exited(), 10000);
     } finally {
