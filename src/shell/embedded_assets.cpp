@@ -23,14 +23,29 @@ const EmbeddedFile* AssetStore::find(std::string_view path) const {
   return nullptr;
 }
 
+namespace {
+
+std::optional<AssetStore::Asset> unpack(const EmbeddedFile& file) {
+  AssetStore::Asset asset{std::string(file.mime), std::string(file.original_size, '\0')};
+  const std::size_t n = ZSTD_decompress(asset.bytes.data(), asset.bytes.size(), file.data, file.size);
+  if (ZSTD_isError(n) || n != file.original_size) return std::nullopt;
+  return asset;
+}
+
+}  // namespace
+
 std::optional<AssetStore::Asset> AssetStore::load(std::string_view request_path) const {
   const std::string path = resolve_asset_path(request_path, [this](std::string_view p) { return find(p) != nullptr; });
   const EmbeddedFile* file = find(path);
   if (file == nullptr) return std::nullopt;
-  Asset asset{std::string(file->mime), std::string(file->original_size, '\0')};
-  const std::size_t n = ZSTD_decompress(asset.bytes.data(), asset.bytes.size(), file->data, file->size);
-  if (ZSTD_isError(n) || n != file->original_size) return std::nullopt;
-  return asset;
+  return unpack(*file);
+}
+
+std::optional<AssetStore::Asset> AssetStore::load_first_ending_with(std::string_view suffix) const {
+  for (const auto& f : files_) {
+    if (f.path.ends_with(suffix)) return unpack(f);
+  }
+  return std::nullopt;
 }
 
 }  // namespace orvane::shell

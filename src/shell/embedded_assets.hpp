@@ -37,6 +37,8 @@ class AssetStore {
   // Resolves with the fallback rule and decompresses; nothing only when the
   // table has no index.html at all.
   std::optional<Asset> load(std::string_view request_path) const;
+  // The first embedded file whose name ends with `suffix` (the app's picture).
+  std::optional<Asset> load_first_ending_with(std::string_view suffix) const;
 
  private:
   const EmbeddedFile* find(std::string_view path) const;

@@ -360,7 +360,21 @@ struct Application::Impl final : Executor, EventSink, ShellOperations, pc_captur
     webkit_web_view_load_uri(view, uri.c_str());
   }
 
+  // The interface's own picture doubles as the window icon.
+  void set_window_icon() {
+    const auto png = context->assets.load_first_ending_with(".png");
+    if (!png) return;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (loader == nullptr) return;
+    const bool written =
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png->bytes.data()), png->bytes.size(), nullptr);
+    const bool loaded = gdk_pixbuf_loader_close(loader, nullptr) && written;
+    if (GdkPixbuf* icon = loaded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr) gtk_window_set_default_icon(icon);
+    g_object_unref(loader);
+  }
+
   void build_window() {
+    set_window_icon();
     const std::filesystem::path data_dir = std::filesystem::path(g_get_user_data_dir()) / std::string(kIdentifier);
     const std::filesystem::path cache_dir = std::filesystem::path(g_get_user_cache_dir()) / std::string(kIdentifier);
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new(

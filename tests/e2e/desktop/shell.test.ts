@@ -8,7 +8,15 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { appBinary, DesktopApp, makeHome } from '../lib/app.ts';
 import { waitFor } from '../lib/ports.ts';
-import { closeWindow, geometry, requireDisplay, resize, windowTitle, windowsOfPid } from '../lib/x11.ts';
+import {
+  closeWindow,
+  geometry,
+  requireDisplay,
+  resize,
+  windowProperty,
+  windowTitle,
+  windowsOfPid,
+} from '../lib/x11.ts';
 
 const skip = requireDisplay();
 
@@ -76,6 +84,7 @@ describe('desktop shell', { skip }, () => {
   test('the main window has its title and sizes and refuses to shrink below the minimum', async () => {
     const [id] = await waitFor('the main window', () => windowsOfPid(app.pid).slice(0, 1));
     assert.equal(windowTitle(id), 'Orvane');
+    assert.match(windowProperty(id, '_NET_WM_ICON'), /^_NET_WM_ICON\(CARDINAL\) =/, 'the window carries the app icon');
     const g = await waitFor('the mapped size', () => {
       const now = geometry(id);
       return now.width > 1 ? now : undefined;

@@ -27,6 +27,10 @@ export function windowTitle(id: number): string {
   return run('xdotool', ['getwindowname', String(id)]).trim();
 }
 
+export function windowProperty(id: number, name: string): string {
+  return run('xprop', ['-id', String(id), name]).slice(0, 200);
+}
+
 export function geometry(id: number): Geometry {
   const out = run('xwininfo', ['-id', String(id)]);
   const num = (label: string) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(out)?.[1]);
