@@ -54,6 +54,7 @@ struct Application::Impl final : Executor, EventSink, ShellOperations, pc_captur
   WebKitWebView* view = nullptr;
   int exit_code = 0;
   bool automation = false;
+  gint64 last_crash_us = G_MININT64 / 2;
   // Joined when the loop ends, while everything its tasks use still exists.
   std::unique_ptr<WorkerPool> pool = std::make_unique<WorkerPool>(4);
 
@@ -338,8 +339,22 @@ struct Application::Impl final : Executor, EventSink, ShellOperations, pc_captur
     return nullptr;
   }
 
-  static gboolean on_web_process_gone(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
-    webkit_web_view_reload(view);
+  // A crashed page comes back at once; if it keeps crashing, it is retried
+  // every few seconds instead of in a tight loop.
+  static gboolean on_web_process_gone(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self_ptr) {
+    auto* self = static_cast<Impl*>(self_ptr);
+    const gint64 now = g_get_monotonic_time();
+    const bool again_soon = now - self->last_crash_us < 10 * G_USEC_PER_SEC;
+    self->last_crash_us = now;
+    if (!again_soon) {
+      webkit_web_view_reload(view);
+      return TRUE;
+    }
+    g_timeout_add_seconds(3, +[](gpointer p) -> gboolean {
+      auto* impl = static_cast<Impl*>(p);
+      if (impl->view != nullptr) webkit_web_view_reload(impl->view);
+      return G_SOURCE_REMOVE;
+    }, self);
     return TRUE;
   }
 

@@ -23,19 +23,8 @@ describe('remote PC commands in the desktop app', { skip: requireDisplay() }, ()
     target = spawn('xmessage', ['-geometry', '420x260+700+200', '-title', TARGET_TITLE, ' '], { stdio: 'ignore' });
     home = makeHome('pc');
     app = await DesktopApp.launch(home);
-    await app.eval(
-      `localStorage.setItem('apiUrl', arguments[0]); window.__old = true; location.reload();`,
-      `${service.url}/api`,
-    );
-    await waitFor('the login screen after the reload', () =>
-      app.eval<boolean>(`return !window.__old && !!document.querySelector('#login-email')`),
-    );
-    await app.type('#login-email', service.demo.email);
-    await app.type('#login-password', service.demo.password);
-    await app.click('button[type=submit]');
-    await waitFor('the main layout', () =>
-      app.eval<boolean>(`return !!document.querySelector('nav[aria-label="주 메뉴"]')`),
-    );
+    await app.reloadWith({ apiUrl: `${service.url}/api` });
+    await app.signIn(service.demo.email, service.demo.password);
   });
   after(async () => {
     await app?.quit();

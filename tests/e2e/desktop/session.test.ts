@@ -20,20 +20,12 @@ describe('desktop sign-in', { skip: requireDisplay() }, () => {
   });
 
   test('signs in and shows the main layout, and stays signed in after a reload', async () => {
-    await app.eval(`localStorage.setItem('apiUrl', arguments[0]); location.reload();`, service.apiUrl);
-    await waitFor('the login screen', () => app.eval<boolean>(`return !!document.querySelector('#login-email')`));
-    await app.type('#login-email', service.demo.email);
-    await app.type('#login-password', service.demo.password);
-    await app.click('button[type=submit]');
-    await waitFor('the main layout', () =>
-      app.eval<boolean>(`return !!document.querySelector('nav[aria-label="주 메뉴"]')`),
-    );
+    await app.reloadWith({ apiUrl: service.apiUrl });
+    await app.signIn(service.demo.email, service.demo.password);
     assert.equal(await app.eval(`return document.querySelector('[data-testid=avatar]').textContent.trim()`), '데');
     assert.equal(await app.eval(`return localStorage.getItem('userId')`), service.demo.id);
 
-    await app.eval(`location.reload()`);
-    await waitFor('the main layout again', () =>
-      app.eval<boolean>(`return !!document.querySelector('nav[aria-label="주 메뉴"]')`),
-    );
+    await app.reloadWith();
+    await app.waitForMainLayout();
   });
 });

@@ -109,6 +109,34 @@ export class DesktopApp {
     await this.click('[data-e2e-target]');
   }
 
+  // Writes local storage and reloads, then waits for the new page (never the old one).
+  async reloadWith(storage: Record<string, string> = {}): Promise<void> {
+    await this.eval(
+      `for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);
+       window.__e2eOld = true; location.reload();`,
+      storage,
+    );
+    await waitFor('the reloaded page', () =>
+      this.eval<boolean>(`return !window.__e2eOld && document.readyState === 'complete'`),
+    );
+    await this.waitForInterface();
+  }
+
+  // Signs in on the login screen and waits for the main layout.
+  async signIn(email: string, password: string): Promise<void> {
+    await waitFor('the login screen', () => this.eval<boolean>(`return !!document.querySelector('#login-email')`));
+    await this.type('#login-email', email);
+    await this.type('#login-password', password);
+    await this.click('button[type=submit]');
+    await this.waitForMainLayout();
+  }
+
+  async waitForMainLayout(): Promise<void> {
+    await waitFor('the main layout', () =>
+      this.eval<boolean>(`return !!document.querySelector('nav[aria-label="주 메뉴"]')`),
+    );
+  }
+
   async bodyText(): Promise<string> {
     return this.eval<string>('return document.body.innerText');
   }
@@ -178,6 +206,12 @@ async function request(base: string, method: string, route: string, body?: unkno
 }
 
 function childPid(parent: number, name: string): number | undefined {
+  return childrenNamed(parent, name)[0];
+}
+
+// Child processes by their (kernel-shortened) command name.
+export function childrenNamed(parent: number, name: string): number[] {
+  const found: number[] = [];
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
@@ -185,10 +219,10 @@ function childPid(parent: number, name: string): number | undefined {
       const close = stat.lastIndexOf(')');
       const comm = stat.slice(stat.indexOf('(') + 1, close);
       const ppid = Number(stat.slice(close + 2).split(' ')[1]);
-      if (ppid === parent && comm === name) return Number(entry);
+      if (ppid === parent && comm === name) found.push(Number(entry));
     } catch {
       // the process ended while we looked
     }
   }
-  return undefined;
+  return found;
 }
