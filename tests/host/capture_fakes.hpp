@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/events.hpp"
+#include "main/host_commands.hpp"
 #include "pc_capture/recording_tray.hpp"
 #include "pc_capture/workflow_state.hpp"
 #include "platform/capture.hpp"
@@ -155,6 +156,20 @@ class FakeMainWindow final : public pc_capture::MainWindow {
  public:
   void bring_back() override { ++brought_back; }
   int brought_back = 0;
+};
+
+// Everything a command table needs besides the environment and the launcher.
+struct FakeHost {
+  RecordingEvents events;
+  pc_capture::WorkflowState workflow;
+  FakeCapture capture;
+  FakeClock clock;
+  FakeTray tray;
+  FakeMainWindow main_window;
+
+  HostServices services(platform::Environment& env, platform::ProcessLauncher& launcher) {
+    return HostServices{env, launcher, events, workflow, capture, clock, tray, main_window};
+  }
 };
 
 }  // namespace orvane::testing

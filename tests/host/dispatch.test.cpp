@@ -30,21 +30,11 @@ class QueueExecutor final : public Executor {
   }
 };
 
-class NullEvents final : public EventSink {
- public:
-  void emit(std::string_view, const Json&) override {}
-};
-
 struct Harness {
   testing::FakeEnvironment env;
   testing::RecordingLauncher launcher;
-  NullEvents events;
-  pc_capture::WorkflowState workflow;
-  testing::FakeCapture capture;
-  testing::FakeClock clock;
-  testing::FakeTray tray;
-  testing::FakeMainWindow main_window;
-  HostServices services{env, launcher, events, workflow, capture, clock, tray, main_window};
+  testing::FakeHost host;
+  HostServices services = host.services(env, launcher);
   CommandTable table = build_command_table(services);
   QueueExecutor executor;
   Dispatcher dispatcher{table, executor};

@@ -198,15 +198,8 @@ TEST(LocalAi, CommandsRunOnMainThreadAndReplyWithOrderedRecords) {
   PathLauncher launcher;
   launcher.on_path = {"codex"};
   env.vars["OPENAI_API_KEY"] = "sk-abcdefgh";
-  struct NoEvents final : EventSink {
-    void emit(std::string_view, const Json&) override {}
-  } events;
-  pc_capture::WorkflowState workflow;
-  testing::FakeCapture capture;
-  testing::FakeClock clock;
-  testing::FakeTray tray;
-  testing::FakeMainWindow main_window;
-  HostServices services{env, launcher, events, workflow, capture, clock, tray, main_window};
+  testing::FakeHost host;
+  HostServices services = host.services(env, launcher);
   const auto table = build_command_table(services);
 
   const auto* tools = table.find("detect_local_ai_subscriptions");
