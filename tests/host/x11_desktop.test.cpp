@@ -205,15 +205,23 @@ TEST(X11Desktop, PointerSeesPositionAndShortClicks) {
   ASSERT_TRUE(s);
   EXPECT_EQ(s->x, 123);
   EXPECT_EQ(s->y, 45);
-  EXPECT_FALSE(s->left_pressed_between);
-  // A press and release well inside one sampling interval is still seen.
+  EXPECT_TRUE(s->presses.empty());
+  // A press and release well inside one sampling interval is seen once.
   ASSERT_EQ(run_and_wait({"xdotool", "click", "1"}), 0);
+  std::vector<platform::PointerPress> presses;
+  for (int i = 0; i < 40 && presses.empty(); ++i) {
+    std::this_thread::sleep_for(25ms);
+    s = pointer->sample();
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->reports_presses);
+    presses = s->presses;
+  }
+  std::this_thread::sleep_for(200ms);
   s = pointer->sample();
-  ASSERT_TRUE(s);
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(std::pair(presses[0].x, presses[0].y), std::pair(123, 45));
+  EXPECT_TRUE(s->presses.empty());
   EXPECT_FALSE(s->left_pressed);
-  EXPECT_TRUE(s->left_pressed_between);
-  s = pointer->sample();
-  EXPECT_FALSE(s->left_pressed_between);
 }
 
 // ---- application names from desktop entries ----
