@@ -98,7 +98,8 @@ class CaptureFacility {
 };
 
 // Readies the windowing library for use from several threads. Called first
-// thing in main(), before the toolkit opens its own connection.
+// thing in main(), before the toolkit opens its own connection, and again
+// once the toolkit has started (it may take over what this set up).
 void prepare_capture_threads();
 
 // The facility of the desktop this build runs on.

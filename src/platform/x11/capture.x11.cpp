@@ -183,6 +183,7 @@ class X11Capture final : public CaptureFacility {
       throw CaptureError("창이 최소화되었거나 다른 작업 공간에 있어서 찍지 못했어요.");
     }
     const auto g = geometry(c, w);
+    if (!g && XGetWindowAttributes(c.display(), w, &attributes) == 0) throw CaptureError("창이 닫혀서 찍지 못했어요.");
     if (!g) throw CaptureError("창의 위치와 크기를 읽지 못했어요.");
     // The frame window's position in the root, and the visible frame inside it.
     int top_x = 0, top_y = 0;
@@ -209,7 +210,11 @@ class X11Capture final : public CaptureFacility {
     }
     const int code = c.sync_error();
     if (pixmap != None) XFreePixmap(c.display(), pixmap);
-    if (image == nullptr) throw CaptureError(failure_text("창 그림을 가져오지 못했어요.", c, code));
+    if (image == nullptr) {
+      // Most often the window closed while it was being read.
+      if (XGetWindowAttributes(c.display(), w, &attributes) == 0) throw CaptureError("창이 닫혀서 찍지 못했어요.");
+      throw CaptureError(failure_text("창 그림을 가져오지 못했어요.", c, code));
+    }
     Picture picture = to_rgba(image, g->top_attributes.visual, g->top_attributes.depth);
     XDestroyImage(image);
     return picture;

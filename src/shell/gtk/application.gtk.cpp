@@ -14,6 +14,7 @@
 #include "main/identity.hpp"
 #include "main/open_external.hpp"
 #include "main/worker_pool.hpp"
+#include "platform/capture.hpp"
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
 #include "shell/bridge.hpp"
@@ -402,6 +403,8 @@ Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>()
   g_set_prgname("orvane");
   g_set_application_name(std::string(kProductName).c_str());
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
+  // The toolkit has just installed its own X error handler over ours.
+  platform::prepare_capture_threads();
   // The app takes no arguments of its own.
   (void)argc;
   (void)argv;
