@@ -8,7 +8,6 @@ APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libx11-dev libxcomposite-dev libxrandr-dev libxi-dev libxfixes-dev
-  libayatana-appindicator3-dev
   libjpeg62-turbo-dev libzstd-dev libsodium-dev libcurl4-openssl-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev
   xvfb xauth x11-utils openbox dbus dbus-x11 xdotool wmctrl
