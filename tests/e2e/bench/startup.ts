@@ -7,6 +7,7 @@
 //
 //   BENCH_RUNS (11)        rounds; each starts both, in alternating order
 //   BENCH_IDLE_MS (10000)  idle time on the login screen before memory is read
+//   BENCH_APP_<NAME>       passed to the app only, as NAME (to try a switch)
 import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -69,6 +70,12 @@ async function sessionBus(user: RunAs): Promise<{ address: string; stop: () => v
   });
   return { address, stop: () => daemon.kill() };
 }
+
+const appOnlyEnv = Object.fromEntries(
+  Object.entries(process.env)
+    .filter(([k]) => k.startsWith('BENCH_APP_'))
+    .map(([k, v]) => [k.slice('BENCH_APP_'.length), v]),
+);
 
 function envFor(home: string, bus: string): NodeJS.ProcessEnv {
   return {
@@ -249,7 +256,13 @@ async function main() {
       const runApp = async () => {
         const home = freshHome(user, 'app');
         try {
-          app.push(await start(appBinary, [], user, { ...envFor(home, bus.address), ORVANE_STARTUP_TRACE: '1' }));
+          app.push(
+            await start(appBinary, [], user, {
+              ...envFor(home, bus.address),
+              ...appOnlyEnv,
+              ORVANE_STARTUP_TRACE: '1',
+            }),
+          );
         } finally {
           fs.rmSync(home, { recursive: true, force: true });
         }
