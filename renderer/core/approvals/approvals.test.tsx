@@ -184,6 +184,22 @@ describe('approvals', () => {
     await screen.unmount();
   });
 
+  it("a load started before a token change does not bring the previous account's requests back", async () => {
+    const previousAccount = deferred<Answer>();
+    server.route('GET', PENDING, () => previousAccount.promise);
+    await mount();
+    await vi.waitFor(() => expect(server.count('GET', PENDING)).toBe(1));
+
+    server.route('GET', PENDING, { body: [request('b1', '2025-02-01')] });
+    localStorage.setItem('authToken', 'token-b');
+    const screen = await renderHook(() => useSocket(), {});
+    await vi.waitFor(() => expect(pendingIds()).toEqual(['b1']));
+    previousAccount.resolve({ body: [request('a1', '2025-01-01')] });
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(pendingIds()).toEqual(['b1']);
+    await screen.unmount();
+  });
+
   it('"auth_mismatch" reconnects only when a newer token is stored', async () => {
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     server.route('GET', PENDING, { body: [] });
