@@ -1,7 +1,7 @@
-import { isRecord } from '../lib';
+import { isRecord, userFacingError } from '../lib';
 import type { Socket } from 'socket.io-client';
 import { approvalsApi } from '../api/approvalsApi';
-import { ApiError, serverMessage } from '../api/http';
+import { ApiError } from '../api/http';
 import { readToken } from '../session/token';
 import { useChatStore } from '../stores/useChatStore';
 import { getSocket, onTokenChange } from '../realtime/connection';
@@ -258,7 +258,7 @@ export async function respondToApproval(
     }
   } catch (error) {
     if (error instanceof ApiError && error.status >= 400 && error.status <= 499) {
-      addNotice('error', serverMessage(error, '이미 처리된 요청이에요'), actionOf(request));
+      addNotice('error', userFacingError(error, '이미 처리된 요청이에요'), actionOf(request));
       return;
     }
     putBack(request);
