@@ -1,5 +1,6 @@
 #pragma once
 // The application as main() builds it, step by step, in start-up order.
+// Each shell backend (src/shell/<backend>/application.<backend>.cpp) implements it.
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "main/events.hpp"
 #include "pc_capture/recording_tray.hpp"
 #include "shell/embedded_assets.hpp"
+#include "shell/navigation_policy.hpp"
 #include "shell/updater.hpp"
 
 namespace orvane::shell {
@@ -25,10 +27,6 @@ struct AppContext {
   WindowConfig window;
   AssetStore assets;
 };
-
-// Our private, secure origin for the embedded interface.
-inline constexpr std::string_view kScheme = "orvane";
-inline constexpr std::string_view kOrigin = "orvane://app";
 
 class Application {
  public:

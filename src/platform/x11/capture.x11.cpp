@@ -1,6 +1,8 @@
 // The X11 backend of the capture facility: windows from the window manager's
 // client list, pictures through the Composite extension (so covered windows
 // come out whole), monitors from RandR and the pointer with XInput 2 presses.
+#include "platform/capture.hpp"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
@@ -14,10 +16,9 @@
 #include <fstream>
 #include <mutex>
 
-#include "platform/capture.hpp"
 #include "platform/environment.hpp"
-#include "platform/x11/app_names.hpp"
-#include "platform/x11/x11_connection.hpp"
+#include "platform/freedesktop/app_names.freedesktop.hpp"
+#include "platform/x11/connection.x11.hpp"
 
 namespace orvane::platform {
 namespace x11 {
@@ -257,19 +258,20 @@ class X11Capture final : public CaptureFacility {
   std::unique_ptr<PointerSource> open_pointer() override;
 
  private:
-  std::shared_ptr<const AppNameIndex> app_index() {
+  std::shared_ptr<const freedesktop::AppNameIndex> app_index() {
     std::lock_guard lock(apps_mutex_);
     const auto now = std::chrono::steady_clock::now();
     if (!apps_ || now - apps_loaded_ > kAppIndexLifetime) {
-      apps_ = std::make_shared<const AppNameIndex>(AppNameIndex::load(application_dirs(SystemEnvironment())));
+      apps_ = std::make_shared<const freedesktop::AppNameIndex>(
+          freedesktop::AppNameIndex::load(freedesktop::application_dirs(SystemEnvironment())));
       apps_loaded_ = now;
     }
     return apps_;
   }
 
-  static std::optional<std::string> app_name(Connection& c, const AppNameIndex& apps, Window w,
+  static std::optional<std::string> app_name(Connection& c, const freedesktop::AppNameIndex& apps, Window w,
                                              std::optional<std::uint32_t> pid) {
-    ProgramKeys keys;
+    freedesktop::ProgramKeys keys;
     XClassHint hint{};
     if (XGetClassHint(c.display(), w, &hint) != 0) {
       if (hint.res_name != nullptr) keys.wm_instance = hint.res_name;
@@ -279,7 +281,7 @@ class X11Capture final : public CaptureFacility {
     }
     if (pid) keys.programs = program_names(*pid);
     if (keys.programs.empty() && keys.wm_class.empty() && keys.wm_instance.empty()) return std::nullopt;
-    return application_name(apps, keys);
+    return freedesktop::application_name(apps, keys);
   }
 
   static std::optional<bool> is_minimized(Connection& c, Window w) {
@@ -372,7 +374,7 @@ class X11Capture final : public CaptureFacility {
   std::optional<Connection> keeper_;
   bool composite_ = false;
   std::mutex apps_mutex_;
-  std::shared_ptr<const AppNameIndex> apps_;
+  std::shared_ptr<const freedesktop::AppNameIndex> apps_;
   std::chrono::steady_clock::time_point apps_loaded_;
 };
 

@@ -1,11 +1,11 @@
-#include "platform/x11/app_names.hpp"
+#include "platform/freedesktop/app_names.freedesktop.hpp"
 
 #include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
 
-namespace orvane::platform::x11 {
+namespace orvane::platform::freedesktop {
 namespace {
 
 std::string lower(std::string_view s) {
@@ -199,4 +199,4 @@ std::optional<std::string> application_name(const AppNameIndex& index, const Pro
   return std::nullopt;
 }
 
-}  // namespace orvane::platform::x11
+}  // namespace orvane::platform::freedesktop

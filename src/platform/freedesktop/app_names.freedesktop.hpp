@@ -9,7 +9,7 @@
 
 #include "platform/environment.hpp"
 
-namespace orvane::platform::x11 {
+namespace orvane::platform::freedesktop {
 
 struct DesktopEntry {
   std::string id;                // file id without ".desktop", "kde-foo" for kde/foo.desktop
@@ -52,4 +52,4 @@ class AppNameIndex {
 // unknown); nothing when none is known.
 std::optional<std::string> application_name(const AppNameIndex& index, const ProgramKeys& keys);
 
-}  // namespace orvane::platform::x11
+}  // namespace orvane::platform::freedesktop

@@ -1,4 +1,4 @@
-#include "shell/shell_ops.hpp"
+#include "shell/shell_operations.hpp"
 
 #include <array>
 #include <utility>

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "main/dispatcher.hpp"
+
 namespace orvane::shell {
 
 enum class ShellOp {
@@ -34,5 +36,12 @@ enum class ShellOp {
 std::optional<ShellOp> parse_shell_op(std::string_view name);
 
 std::string_view shell_op_name(ShellOp op);
+
+class ShellOperations {
+ public:
+  virtual ~ShellOperations() = default;
+  // Called on the main thread; `done` is called once, on the main thread.
+  virtual void perform(ShellOp op, const Json& args, Dispatcher::Completion done) = 0;
+};
 
 }  // namespace orvane::shell

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_connection.hpp"
+#include "platform/x11/connection.x11.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
