@@ -4,8 +4,8 @@
 // the login colour (#6E4AE0) with white on it (heading, fields, button), which
 // neither the loading face (title strip and spinner) nor a browser's info bar
 // has.
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
@@ -60,8 +60,9 @@ std::vector<Window> client_windows(Display* d) {
   int format;
   unsigned long n, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, DefaultRootWindow(d), list, 0, 1024, False, XA_WINDOW, &type, &format, &n, &after,
-                         &data) == Success && data) {
+  if (XGetWindowProperty(d, DefaultRootWindow(d), list, 0, 1024, False, XA_WINDOW, &type, &format, &n, &after, &data) ==
+          Success &&
+      data) {
     auto* ids = reinterpret_cast<Window*>(data);
     out.assign(ids, ids + n);
   }
