@@ -77,6 +77,59 @@ TEST(Dispatch, ArgumentErrorsNameCommandAndKeyAndRunNothing) {
   EXPECT_TRUE(h.launcher.started.empty());
 }
 
+// A call carries one JSON object: anything else fails before any body runs,
+// for commands that read no key as much as for those that do.
+TEST(Dispatch, ArgumentsThatAreNotOneObjectRunNoBody) {
+  const std::vector<Json> not_objects = {Json::array({42}), Json(42), Json("42"), Json(nullptr), Json(true),
+                                         Json::array()};
+  for (const char* name : {"pc_capture", "pc_list_windows", "pc_permissions", "workflow_status", "workflow_start",
+                           "workflow_stop", "detect_local_api_keys", "detect_local_ai_subscriptions", "open_external",
+                           "pc_save_file"}) {
+    for (const Json& args : not_objects) {
+      Harness h;
+      h.host.capture.monitor_list = {{"screen", {0, 0, 10, 10}, true}};
+      h.host.capture.monitor_pictures["screen"] = testing::solid_picture(10, 10);
+      h.env.vars["OPENAI_API_KEY"] = "sk-abcdefgh";
+      const auto r = h.call(name, args);
+      ASSERT_TRUE(r) << name;
+      ASSERT_FALSE(r->ok()) << name << " " << args.dump();
+      EXPECT_EQ(r->error().rfind(std::string("invalid arguments for command ") + name + ":", 0), 0u) << r->error();
+      EXPECT_EQ(h.executor.worker_tasks, 0) << name;
+      EXPECT_FALSE(h.host.workflow.recording.load()) << name;
+      EXPECT_FALSE(h.host.tray.shown) << name;
+    }
+  }
+}
+
+TEST(Dispatch, TextThatIsNotUnicodeIsAnArgumentErrorNamingTheKey) {
+  const std::string lone_surrogate = "\xED\xA0\x80";
+  struct Case {
+    const char* command;
+    Json args;
+    std::string key;
+  };
+  const std::vector<Case> cases = {
+      {"open_external", Json{{"url", "https://a.example/" + lone_surrogate}}, "url"},
+      {"pc_save_file", Json{{"path", "~/a.jpg"}, {"base64", "aGk=" + lone_surrogate}}, "base64"},
+      {"pc_open_settings", Json{{"kind", "screen"}, {"extra", Json::array({"ok", lone_surrogate})}}, "extra"},
+      {"pc_capture", Json{{"windowId", 1}, {"note", Json{{"deep", "\xff"}}}}, "note"},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    const auto r = h.call(c.command, c.args);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->error(), std::string("invalid arguments for command ") + c.command + ": key " + c.key +
+                              " holds text that is not valid Unicode");
+    EXPECT_TRUE(h.launcher.started.empty());
+    EXPECT_EQ(h.executor.worker_tasks, 0);
+  }
+  Harness h;
+  const auto bad_key = h.call("pc_permissions", Json{{lone_surrogate, 1}});
+  EXPECT_EQ(bad_key->error(), "invalid arguments for command pc_permissions: a key name is not valid Unicode text");
+  // Valid text of any script passes.
+  EXPECT_TRUE(h.call("open_external", Json{{"url", "https://a.example/%EA%B0%80"}, {"memo", "가😀"}})->ok());
+}
+
 TEST(Dispatch, UnknownKeysAreIgnored) {
   Harness h;
   const auto r = h.call("open_external", Json{{"url", "https://a.example/x"}, {"extra", true}, {"windowId", 3}});
@@ -97,12 +150,12 @@ TEST(Dispatch, WorkerCommandsFinishOnMainAndFailuresCarryTheirText) {
   Dispatcher d(table, ex);
   std::vector<Outcome> results;
   auto collect = [&](Outcome o) { results.push_back(std::move(o)); };
-  ASSERT_TRUE(d.dispatch("w_ok", {}, collect));
+  ASSERT_TRUE(d.dispatch("w_ok", Json::object(), collect));
   EXPECT_TRUE(results.empty()) << "a worker result is delivered on the main loop";
   ex.pump();
-  ASSERT_TRUE(d.dispatch("w_throw", {}, collect));
+  ASSERT_TRUE(d.dispatch("w_throw", Json::object(), collect));
   ex.pump();
-  ASSERT_TRUE(d.dispatch("m_throw", {}, collect));
+  ASSERT_TRUE(d.dispatch("m_throw", Json::object(), collect));
   ASSERT_EQ(results.size(), 3u);
   EXPECT_EQ(results[0].value(), 7);
   EXPECT_EQ(results[1].error(), "task broke");
