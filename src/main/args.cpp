@@ -34,7 +34,8 @@ std::optional<std::string> argument_problem(std::string_view command, const Json
   if (!args.is_object()) return prefix + "the arguments must be one JSON object, not " + args.type_name();
   for (auto it = args.begin(); it != args.end(); ++it) {
     if (!is_valid_utf8(it.key())) return prefix + "a key name is not valid Unicode text";
-    if (!all_text_valid(it.value())) return argument_error_text(command, it.key(), "holds text that is not valid Unicode");
+    if (!all_text_valid(it.value()))
+      return argument_error_text(command, it.key(), "holds text that is not valid Unicode");
   }
   return std::nullopt;
 }

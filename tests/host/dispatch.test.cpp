@@ -80,11 +80,11 @@ TEST(Dispatch, ArgumentErrorsNameCommandAndKeyAndRunNothing) {
 // A call carries one JSON object: anything else fails before any body runs,
 // for commands that read no key as much as for those that do.
 TEST(Dispatch, ArgumentsThatAreNotOneObjectRunNoBody) {
-  const std::vector<Json> not_objects = {Json::array({42}), Json(42), Json("42"), Json(nullptr), Json(true),
-                                         Json::array()};
-  for (const char* name : {"pc_capture", "pc_list_windows", "pc_permissions", "workflow_status", "workflow_start",
-                           "workflow_stop", "detect_local_api_keys", "detect_local_ai_subscriptions", "open_external",
-                           "pc_save_file"}) {
+  const std::vector<Json> not_objects = {Json::array({42}), Json(42),   Json("42"),
+                                         Json(nullptr),     Json(true), Json::array()};
+  for (const char* name :
+       {"pc_capture", "pc_list_windows", "pc_permissions", "workflow_status", "workflow_start", "workflow_stop",
+        "detect_local_api_keys", "detect_local_ai_subscriptions", "open_external", "pc_save_file"}) {
     for (const Json& args : not_objects) {
       Harness h;
       h.host.capture.monitor_list = {{"screen", {0, 0, 10, 10}, true}};

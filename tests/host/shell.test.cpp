@@ -180,8 +180,8 @@ TEST(ScriptJson, LoneSurrogatesAreKeptWhereTheyAreAndNestingIsBounded) {
       {R"("x\udc00y\ud800")", Json("x" + lone + "y" + lone)},
       {R"("\ud83d\ude00")", Json("😀")},               // a pair is one character
       {R"("\ud83d\ud83d\ude00")", Json(lone + "😀")},  // a high one before a pair
-      {R"("\\ud800")", Json("\\ud800")},               // an escaped backslash, then plain text
-      {R"("\ufffd\ufffe")", Json("\uFFFD\uFFFE")},     // real replacement and non-characters stay
+      {R"("\\ud800")", Json("\\ud800")},              // an escaped backslash, then plain text
+      {R"("\ufffd\ufffe")", Json("\uFFFD\uFFFE")},    // real replacement and non-characters stay
       {R"({"\ud800":[1,"\udfff"]})", Json{{lone, Json::array({1, lone})}}},
       {R"({"\ud800":1,"\ufffd":2})", std::nullopt},  // the two keys meet in one parse only
       {R"(["\ud800")", std::nullopt},

@@ -451,8 +451,7 @@ struct Application::Impl final : Executor, EventSink, ShellOperations, pc_captur
     g_object_unref(data);
 
     const std::string scheme(kScheme);
-    webkit_web_context_register_uri_scheme(web, scheme.c_str(), c_callback<&Impl::on_scheme_request>, this,
-                                             nullptr);
+    webkit_web_context_register_uri_scheme(web, scheme.c_str(), c_callback<&Impl::on_scheme_request>, this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
@@ -463,7 +462,8 @@ struct Application::Impl final : Executor, EventSink, ShellOperations, pc_captur
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "orvane", nullptr);
-    g_signal_connect(content, "script-message-with-reply-received::orvane", G_CALLBACK(c_callback<&Impl::on_message>), this);
+    g_signal_connect(content, "script-message-with-reply-received::orvane", G_CALLBACK(c_callback<&Impl::on_message>),
+                     this);
     const std::string allow = std::string(kOrigin) + "/*";
     const char* allow_list[] = {allow.c_str(), nullptr};
     const std::string script = bridge_page_script(bridge->secret());
