@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "capture_fakes.hpp"
 #include "fakes.hpp"
 #include "main/args.hpp"
 #include "main/dispatcher.hpp"
 #include "main/host_commands.hpp"
+#include "main/worker_pool.hpp"
 
 namespace orvane {
 namespace {
@@ -161,6 +166,119 @@ TEST(Dispatch, WorkerCommandsFinishOnMainAndFailuresCarryTheirText) {
   EXPECT_EQ(results[1].error(), "task broke");
   EXPECT_EQ(results[2].error(), "main broke");
   EXPECT_EQ(ex.worker_tasks, 2);
+}
+
+// The app's arrangement: a real pool of worker threads, and a main loop that
+// the test thread pumps.
+class PoolExecutor final : public Executor {
+ public:
+  std::atomic<int> worker_posts{0};
+  void post_to_main(std::function<void()> task) override {
+    {
+      std::lock_guard lock(mutex_);
+      main_.push_back(std::move(task));
+    }
+    ready_.notify_one();
+  }
+  void post_to_worker(std::function<void()> task) override {
+    ++worker_posts;
+    pool_.post(std::move(task));
+  }
+  template <class Done>
+  void pump_until(Done done) {
+    while (!done()) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex_);
+        if (!ready_.wait_for(lock, std::chrono::seconds(5), [&] { return !main_.empty(); })) return;
+        task = std::move(main_.front());
+        main_.pop_front();
+      }
+      task();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> main_;
+  WorkerPool pool_{4};
+};
+
+// Notes the thread of every environment read.
+class ThreadNotingEnvironment final : public platform::Environment {
+ public:
+  std::map<std::string, std::string, std::less<>> vars;
+  mutable std::mutex mutex;
+  mutable std::vector<std::thread::id> threads;
+  std::optional<std::string> get(std::string_view name) const override {
+    std::lock_guard lock(mutex);
+    threads.push_back(std::this_thread::get_id());
+    const auto it = vars.find(name);
+    return it == vars.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+};
+
+// Only pc_capture and pc_list_windows leave the main thread; the other ten run
+// inside the dispatch, and every call completes on the main thread.
+TEST(Dispatch, MainThreadCommandsNeverReachTheWorkerPool) {
+  const std::thread::id main_thread = std::this_thread::get_id();
+  ThreadNotingEnvironment env;
+  env.vars["HOME"] = "/nonexistent-home-for-test";
+  testing::RecordingLauncher launcher;
+  testing::FakeHost host;
+  host.capture.monitor_list = {{"screen", {0, 0, 10, 10}, true}};
+  host.capture.monitor_pictures["screen"] = testing::solid_picture(10, 10);
+  HostServices services = host.services(env, launcher);
+  const CommandTable table = build_command_table(services);
+  PoolExecutor executor;
+  Dispatcher dispatcher(table, executor);
+
+  const std::vector<std::tuple<std::string, Json, bool>> calls = {
+      {"open_external", {{"url", "https://a.example"}}, false},
+      {"pc_permissions", Json::object(), false},
+      {"pc_request_screen_permission", Json::object(), false},
+      {"pc_open_settings", {{"kind", "screen"}}, false},
+      {"pc_list_windows", Json::object(), true},
+      {"pc_capture", Json::object(), true},
+      {"pc_capture", {{"windowId", 5}}, true},
+      {"pc_save_file", {{"path", "~/a.jpg"}, {"base64", "aGk="}}, false},
+      {"workflow_start", Json::object(), false},
+      {"workflow_status", Json::object(), false},
+      {"workflow_stop", Json::object(), false},
+      {"detect_local_ai_subscriptions", Json::object(), false},
+      {"detect_local_api_keys", Json::object(), false},
+  };
+  std::set<std::string> names;
+  for (const auto& [name, args, on_worker] : calls) {
+    names.insert(name);
+    const int posts_before = executor.worker_posts.load();
+    {
+      std::lock_guard lock(env.mutex);
+      env.threads.clear();
+    }
+    {
+      std::lock_guard lock(host.capture.mutex);
+      host.capture.threads.clear();
+    }
+    std::optional<std::thread::id> completed_on;
+    ASSERT_TRUE(dispatcher.dispatch(name, args, [&](Outcome) { completed_on = std::this_thread::get_id(); }));
+    EXPECT_EQ(completed_on.has_value(), !on_worker) << name << ": a main-thread command completes inside the call";
+    executor.pump_until([&] { return completed_on.has_value(); });
+    ASSERT_TRUE(completed_on) << name;
+    EXPECT_EQ(*completed_on, main_thread) << name;
+    EXPECT_EQ(executor.worker_posts.load() - posts_before, on_worker ? 1 : 0) << name;
+    EXPECT_EQ(table.find(name)->runs_on, on_worker ? RunsOn::Worker : RunsOn::MainThread) << name;
+    std::vector<std::thread::id> seen = env.threads;
+    // After workflow_start the recorder thread enumerates windows too.
+    if (name.starts_with("pc_")) seen.insert(seen.end(), host.capture.threads.begin(), host.capture.threads.end());
+    for (const auto& id : seen) EXPECT_EQ(id == main_thread, !on_worker) << name;
+    if (on_worker) {
+      EXPECT_FALSE(host.capture.threads.empty()) << name;
+    }
+  }
+  EXPECT_EQ(names.size(), 12u);
+  EXPECT_EQ(table.size(), 12u);
 }
 
 TEST(Dispatch, OptionalWindowIdTreatsAbsentAndNullAlike) {

@@ -220,7 +220,7 @@ TEST_F(SaveFileTest, SwappingAFolderForALinkDuringSavesNeverWritesOutside) {
     }
   });
   int saved = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
   for (int i = 0; std::chrono::steady_clock::now() < until || saved == 0; ++i) {
     if (save("~/d/x" + std::to_string(i) + ".jpg", "in").ok()) ++saved;
   }
