@@ -46,6 +46,17 @@ class ProgressBatcher {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// The manifest is not signed; the trusted comment is. A release counts as the
+// version its signature names, so an old build cannot be offered as a new one.
+void check_signed_version(const MinisignSignature& signature, const std::string& offered) {
+  const auto signed_version = trusted_comment_field(signature.trusted_comment, "version");
+  if (!signed_version) throw UpdateError("업데이트 서명에 버전이 적혀 있지 않아 설치하지 않았어요.");
+  if (*signed_version != offered) {
+    throw UpdateError("업데이트 서명의 버전(" + *signed_version + ")이 안내된 버전(" + offered +
+                      ")과 달라 설치하지 않았어요.");
+  }
+}
+
 class ReleaseUpdater final : public UpdateService {
  public:
   explicit ReleaseUpdater(UpdateConfig config)
@@ -72,6 +83,10 @@ class ReleaseUpdater final : public UpdateService {
   void download(const AvailableUpdate& update, const std::function<void(const Json&)>& progress) override {
     const auto key = parse_public_key_setting(config_.pubkey);
     const auto signature = parse_signature(update.signature);
+    // Before a byte is fetched: the signed version is the offered one, and newer than this build.
+    verify_trusted_comment(key, signature);
+    check_signed_version(signature, update.version);
+    require_newer(update.version);
     auto staged = StagedFile::create();
     ProgressBatcher batch(progress);
     const FetchHandlers handlers{[&](std::optional<std::uint64_t> length) {
@@ -125,8 +140,20 @@ class ReleaseUpdater final : public UpdateService {
     AvailableUpdate update{manifest.version, config_.current_version,
                            manifest.notes,   manifest.pub_date,
                            release.url,      decode_signature_field(release.signature)};
-    parse_signature(update.signature);  // refuse a malformed signature before anything is downloaded
+    // A release signed for another version is refused before anything is downloaded.
+    const auto signature = parse_signature(update.signature);
+    verify_trusted_comment(parse_public_key_setting(config_.pubkey), signature);
+    check_signed_version(signature, update.version);
     return update;
+  }
+
+  void require_newer(const std::string& version) const {
+    const auto offered = parse_version(version);
+    const auto current = parse_version(config_.current_version);
+    if (!offered || !current || *offered <= *current) {
+      throw UpdateError("이 릴리스(" + version + ")는 지금 버전(" + config_.current_version +
+                        ")보다 새롭지 않아 설치하지 않았어요.");
+    }
   }
 
   const UpdateConfig config_;

@@ -85,9 +85,13 @@ describe('self-update', { skip }, () => {
     updates = path.join(work, 'updates');
     fs.mkdirSync(updates);
     fs.copyFileSync(newBinary, path.join(updates, 'orvane-0.5.47'));
-    execFileSync('minisign', ['-S', '-s', path.join(work, 'key.sec'), '-m', path.join(updates, 'orvane-0.5.47')], {
-      stdio: 'ignore',
-    });
+    // As a release is signed: the version goes into the signed trusted comment.
+    const comment = `timestamp:${Math.floor(Date.now() / 1000)}\tfile:orvane-0.5.47\tversion:0.5.47`;
+    execFileSync(
+      'minisign',
+      ['-S', '-s', path.join(work, 'key.sec'), '-m', path.join(updates, 'orvane-0.5.47'), '-t', comment],
+      { stdio: 'ignore' },
+    );
     fs.writeFileSync(
       path.join(updates, 'manifest.json'),
       JSON.stringify({
