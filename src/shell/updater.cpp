@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
+#include <stop_token>
 
 #include "shell/minisign.hpp"
 #include "shell/release_install.hpp"
@@ -20,6 +21,7 @@ class NoUpdates final : public UpdateService {
     throw UpdateError("업데이트 주소가 설정되지 않았어요.");
   }
   void install() override { throw UpdateError("설치할 업데이트가 없어요."); }
+  void shut_down() override {}
 };
 
 // Groups chunk notices so a large release does not flood the page.
@@ -73,6 +75,8 @@ class ReleaseUpdater final : public UpdateService {
     for (const auto& endpoint : config_.endpoints) {
       try {
         return check_one(fill_placeholders(endpoint, target_), *current);
+      } catch (const FetchStopped&) {
+        throw;
       } catch (const std::exception& e) {
         last_error = e.what();
       }
@@ -98,7 +102,7 @@ class ReleaseUpdater final : public UpdateService {
                                    staged.append(chunk);
                                    batch.add(chunk.size());
                                  }};
-    http_get(update.url, config_.release_limits, handlers);
+    http_get(update.url, config_.release_limits, handlers, stop_.get_token());
     batch.flush();
     if (staged.size() == 0) throw UpdateError("내려받은 업데이트 파일이 비어 있어요.");
     // Nothing runs or replaces anything until this passes.
@@ -118,7 +122,7 @@ class ReleaseUpdater final : public UpdateService {
     }
     if (!release) throw UpdateError("설치할 업데이트가 없어요. 먼저 내려받아 주세요.");
     try {
-      installer_->install(*release);
+      installer_->install(*release, stop_.get_token());
     } catch (...) {
       // Kept for another try; the installed application is unchanged.
       std::lock_guard lock(mutex_);
@@ -127,16 +131,20 @@ class ReleaseUpdater final : public UpdateService {
     }
   }
 
+  void shut_down() override { stop_.request_stop(); }
+
  private:
   std::optional<AvailableUpdate> check_one(const std::string& address, const Version& current) const {
-    const auto text = http_get_text(address, config_.manifest_limits);
+    const auto text = http_get_text(address, config_.manifest_limits, stop_.get_token());
     if (!text) return std::nullopt;
     const auto manifest = parse_manifest(*text);
     const auto offered = parse_version(manifest.version);
     if (!offered) throw UpdateError("업데이트 정보의 버전(" + manifest.version + ")을 읽지 못했어요.");
     if (*offered <= current) return std::nullopt;
     const auto release = release_for(manifest, target_.platform_key());
-    if (!is_allowed_update_url(release.url)) throw UpdateError("허용되지 않은 업데이트 파일 주소예요: " + release.url);
+    if (!is_allowed_next_url(address, release.url, config_.release_limits.loopback_http)) {
+      throw UpdateError("허용되지 않은 업데이트 파일 주소예요: " + release.url);
+    }
     AvailableUpdate update{manifest.version, config_.current_version,
                            manifest.notes,   manifest.pub_date,
                            release.url,      decode_signature_field(release.signature)};
@@ -159,6 +167,7 @@ class ReleaseUpdater final : public UpdateService {
   const UpdateConfig config_;
   const UpdateTarget target_;
   const std::unique_ptr<ReleaseInstaller> installer_;
+  std::stop_source stop_;
   std::mutex mutex_;
   std::optional<StagedFile> ready_;
 };
@@ -169,6 +178,11 @@ UpdateConfig update_config_from_build() {
   UpdateConfig config;
   if (std::string_view(ORVANE_UPDATE_ENDPOINT).size() > 0) config.endpoints.emplace_back(ORVANE_UPDATE_ENDPOINT);
   config.pubkey = ORVANE_UPDATE_PUBKEY;
+#if ORVANE_AUTOMATION
+  // Development and test builds may fetch from a service on this machine; releases never.
+  config.manifest_limits.loopback_http = true;
+  config.release_limits.loopback_http = true;
+#endif
   return config;
 }
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <future>
 
 #include "loopback_http.hpp"
 #include "shell/updater.hpp"
@@ -84,13 +85,15 @@ class UpdateServiceTest : public ::testing::Test {
                          .connect_timeout = 2s,
                          .total_timeout = 5s,
                          .low_speed_bytes = 1000,
-                         .low_speed_seconds = 1};
+                         .low_speed_seconds = 1,
+                         .loopback_http = true};
     c.release_limits = {.max_bytes = 1 << 20,
                         .max_redirects = 3,
                         .connect_timeout = 2s,
                         .total_timeout = 10s,
                         .low_speed_bytes = 1000,
-                        .low_speed_seconds = 1};
+                        .low_speed_seconds = 1,
+                        .loopback_http = true};
     return c;
   }
 
@@ -319,6 +322,43 @@ TEST_F(UpdateServiceTest, SignedVersionMustBeTheOfferedOne) {
   }
   const auto asked = server_.requested();
   EXPECT_EQ(std::count(asked.begin(), asked.end(), "/release"), 0);
+  expect_untouched();
+}
+
+// Closing the app: a slow download ends at once, and nothing is installed or left behind.
+TEST_F(UpdateServiceTest, ShutDownEndsTransfersAndInstalls) {
+  server_.route("/slow", [this](LoopbackHttp::Connection& c) {
+    if (!c.send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(release_.size()) + "\r\n\r\n")) return;
+    for (std::size_t at = 0; at < release_.size() && c.send(release_.substr(at, 100)); at += 100) c.stall(100ms);
+  });
+  auto c = config();
+  c.release_limits.low_speed_bytes = 1;
+  c.release_limits.low_speed_seconds = 60;
+  auto updater = make_update_service(c);
+  std::promise<void> started;
+  auto download = std::async(std::launch::async, [&] {
+    AvailableUpdate update{"0.5.47", "0.5.46", "", "", server_.url("/slow"), signature_};
+    return error_of([&] {
+      updater->download(update, [&](const Json& e) {
+        if (e["event"] == "Started") started.set_value();
+      });
+    });
+  });
+  ASSERT_EQ(started.get_future().wait_for(10s), std::future_status::ready);
+  updater->shut_down();
+  ASSERT_EQ(download.wait_for(10s), std::future_status::ready) << "the download did not stop";
+  EXPECT_NE(download.get().find("닫는 중"), std::string::npos);
+  EXPECT_NE(error_of([&] { updater->install(); }).find("먼저 내려받아"), std::string::npos);
+  EXPECT_NE(error_of([&] { updater->check(); }).find("닫는 중"), std::string::npos);
+  expect_untouched();
+
+  // Downloaded whole before the close: still not installed once the app is closing.
+  auto downloaded = make_update_service(config());
+  const auto found = downloaded->check();
+  ASSERT_TRUE(found);
+  downloaded->download(*found, [](const Json&) {});
+  downloaded->shut_down();
+  EXPECT_NE(error_of([&] { downloaded->install(); }).find("닫는 중"), std::string::npos);
   expect_untouched();
 }
 
