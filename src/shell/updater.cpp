@@ -21,7 +21,6 @@ class NoUpdates final : public UpdateService {
     throw UpdateError("업데이트 주소가 설정되지 않았어요.");
   }
   void install() override { throw UpdateError("설치할 업데이트가 없어요."); }
-  void shut_down() override {}
 };
 
 // Groups chunk notices so a large release does not flood the page.

@@ -55,7 +55,8 @@ class UpdateService {
   virtual void install() = 0;
   // Any thread, when the app closes: running and later checks, downloads and
   // installs end at once with an UpdateError, leaving the installed app whole.
-  virtual void shut_down() = 0;
+  // A service without transfers has nothing to end.
+  virtual void shut_down() {}
 };
 
 std::unique_ptr<UpdateService> make_update_service(const UpdateConfig& config);
