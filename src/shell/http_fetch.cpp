@@ -184,6 +184,11 @@ CURLcode perform(CURL* curl, const std::stop_token& stop) {
         result = CURLE_RECV_ERROR;
         break;
       }
+      // Woken by a stop request: done, whichever state the transfer is in.
+      if (stop.stop_requested()) {
+        result = CURLE_ABORTED_BY_CALLBACK;
+        break;
+      }
     }
     int left = 0;
     while (const CURLMsg* msg = curl_multi_info_read(multi.get(), &left)) {

@@ -69,8 +69,11 @@ class PendingFile {
  public:
   PendingFile(const std::filesystem::path& folder, std::string pattern) : pattern_(std::move(pattern)) {
 #ifdef O_TMPFILE
-    fd_ = Fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0700));
-    if (fd_.get() >= 0) return;
+    // Named later through /proc, so only where it is mounted.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+      fd_ = Fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0700));
+      if (fd_.get() >= 0) return;
+    }
 #endif
     path_ = pattern_;
     fd_ = Fd(::mkostemp(path_.data(), O_CLOEXEC));
