@@ -4,6 +4,7 @@
 
 #include "pc_capture/click_marker.hpp"
 #include "pc_capture/window_filter.hpp"
+#include "platform/callback_guard.hpp"
 
 namespace orvane::pc_capture {
 namespace {
@@ -71,8 +72,9 @@ class RecorderLoop {
 
   bool is_own(const platform::WindowInfo& w) const { return w.process_id && *w.process_id == s_.own_process_id; }
 
-  // A press the source judged itself: the window it found at that moment.
+  // A press as the source saw it: with the window it found at that moment.
   void click(const platform::PointerPress& press) {
+    if (!press.judged) return click_at(press.x, press.y);
     if (!press.window || is_own(*press.window)) return;
     // Menus are small by nature; only their application has to qualify.
     const bool qualifies =
@@ -201,7 +203,10 @@ Outcome Recorder::start() {
     state.data.started_at = services_.clock.wall_ms();
   }
   try {
-    thread_ = std::thread([this, pointer = std::move(pointer)] { run_recorder_loop(services_, *pointer); });
+    thread_ = std::thread([this, pointer = std::move(pointer)] {
+      // A loop that fails ends the sampling, not the app.
+      platform::guarded([&] { run_recorder_loop(services_, *pointer); }, [] {});
+    });
   } catch (const std::system_error& e) {
     state.recording.store(false);
     std::lock_guard lock(state.lock);

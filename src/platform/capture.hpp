@@ -54,6 +54,9 @@ struct MonitorInfo {
 struct PointerPress {
   std::int32_t x = 0;
   std::int32_t y = 0;
+  // Whether the source looked at the window under the press itself. If not,
+  // the caller finds it from the window list at the press position.
+  bool judged = false;
   // The window under the pointer at the press; absent when nothing there can
   // be recorded (the desktop, a window that went away meanwhile).
   std::optional<WindowInfo> window;

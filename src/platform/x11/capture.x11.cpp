@@ -639,6 +639,7 @@ class X11Pointer final : public PointerSource {
     PointerPress press;
     press.x = rx;
     press.y = ry;
+    press.judged = true;
     if (const OpenPopup* popup = popup_at(rx, ry)) {
       press.popup = true;
       press.window = popup->info;

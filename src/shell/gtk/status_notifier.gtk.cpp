@@ -3,7 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <exception>
+
+#include "platform/callback_guard.hpp"
 
 namespace orvane::shell {
 namespace {
@@ -188,7 +189,7 @@ struct StatusNotifierItem::Impl {
   static void on_method(GDBusConnection*, const gchar*, const gchar*, const gchar* interface, const gchar* method,
                         GVariant* args, GDBusMethodInvocation* call, gpointer self_ptr) {
     const auto* self = static_cast<const Impl*>(self_ptr);
-    try {
+    {
       const std::string m = method;
       if (std::string(interface) == "org.kde.StatusNotifierItem") {
         // The menu is the item: hosts open it themselves.
@@ -254,8 +255,6 @@ struct StatusNotifierItem::Impl {
       } else {
         g_dbus_method_invocation_return_dbus_error(call, "org.freedesktop.DBus.Error.UnknownMethod", method);
       }
-    } catch (const std::exception&) {
-      // Nothing may leave a callback of the bus; the host sees no answer.
     }
   }
 
@@ -311,7 +310,9 @@ std::unique_ptr<StatusNotifierItem> StatusNotifierItem::create(std::string id, s
 
   impl->node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
   if (impl->node == nullptr) return nullptr;
-  static const GDBusInterfaceVTable vtable = {Impl::on_method, Impl::on_property, nullptr, {}};
+  // A failing call leaves the host without an answer; it never ends the app.
+  static const GDBusInterfaceVTable vtable = {
+      platform::c_callback<&Impl::on_method>, platform::c_callback<&Impl::on_property>, nullptr, {}};
   impl->item_registration = g_dbus_connection_register_object(impl->bus, kItemPath, impl->node->interfaces[0], &vtable,
                                                               impl.get(), nullptr, nullptr);
   impl->menu_registration = g_dbus_connection_register_object(impl->bus, kMenuPath, impl->node->interfaces[1], &vtable,
