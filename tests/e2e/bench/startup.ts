@@ -130,19 +130,30 @@ function tree(root: number): Proc[] {
   return out;
 }
 
-function pssKiB(pid: number): number {
+// Proportional (PSS) and private (USS) set sizes in KiB. PSS splits each
+// shared page among every process on the machine that maps it, so another
+// browser or web view running at the same time lowers it; USS counts only
+// pages no other process maps, which undercounts what a tree shares within.
+function memoryKiB(pid: number): { pss: number; uss: number } {
   try {
-    return Number(/^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
+    const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+    const field = (name: string) => Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0);
+    return { pss: field('Pss'), uss: field('Private_Clean') + field('Private_Dirty') };
   } catch {
-    return 0;
+    return { pss: 0, uss: 0 };
   }
 }
 
-// PSS of each process of the tree, summed by process kind, in MiB.
-function treeMemory(root: number): Map<string, number> {
-  const out = new Map<string, number>();
-  for (const p of tree(root)) out.set(p.name, (out.get(p.name) ?? 0) + pssKiB(p.pid) / 1024);
-  return out;
+// PSS of each process of the tree summed by process kind, and the tree's USS, in MiB.
+function treeMemory(root: number): { pss: Map<string, number>; uss: number } {
+  const pss = new Map<string, number>();
+  let uss = 0;
+  for (const p of tree(root)) {
+    const m = memoryKiB(p.pid);
+    pss.set(p.name, (pss.get(p.name) ?? 0) + m.pss / 1024);
+    uss += m.uss / 1024;
+  }
+  return { pss, uss };
 }
 
 async function stopTree(child: ChildProcess): Promise<void> {
@@ -163,7 +174,8 @@ async function stopTree(child: ChildProcess): Promise<void> {
 interface Run {
   login: number; // ms from spawn to the login screen on screen
   marks: Map<string, number>; // the app's own milestones, ms from spawn
-  memory: Map<string, number>;
+  memory: Map<string, number>; // PSS by process kind
+  uss: number;
 }
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
@@ -191,7 +203,8 @@ async function start(command: string, args: string[], user: RunAs, env: NodeJS.P
   try {
     const login = (await watchLogin(child.pid!)) - t0;
     await sleep(idleMs);
-    return { login, marks, memory: treeMemory(child.pid!) };
+    const memory = treeMemory(child.pid!);
+    return { login, marks, memory: memory.pss, uss: memory.uss };
   } finally {
     await stopTree(child);
   }
@@ -338,7 +351,12 @@ async function main() {
   const appMem = median(app.map((r) => total(r.memory)));
   const crMem = median(chromium.map((r) => total(r.memory)));
   console.log(
-    `whole tree: orvane ${appMem.toFixed(1)} MiB, chromium ${crMem.toFixed(1)} MiB, ratio ${(appMem / crMem).toFixed(2)}   (aim <= 0.50)`,
+    `whole tree, PSS: orvane ${appMem.toFixed(1)} MiB, chromium ${crMem.toFixed(1)} MiB, ratio ${(appMem / crMem).toFixed(2)}   (aim <= 0.50)`,
+  );
+  const appUss = median(app.map((r) => r.uss));
+  const crUss = median(chromium.map((r) => r.uss));
+  console.log(
+    `whole tree, USS: orvane ${appUss.toFixed(1)} MiB, chromium ${crUss.toFixed(1)} MiB, ratio ${(appUss / crUss).toFixed(2)}`,
   );
 
   const stripped = path.join(os.tmpdir(), `orvane-stripped-${process.pid}`);
