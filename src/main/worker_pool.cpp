@@ -1,5 +1,7 @@
 #include "main/worker_pool.hpp"
 
+#include "platform/callback_guard.hpp"
+
 namespace orvane {
 
 WorkerPool::WorkerPool(unsigned threads) {
@@ -41,7 +43,8 @@ void WorkerPool::run(const std::stop_token& stop) {
       task = std::move(queue_.front());
       queue_.pop_front();
     }
-    task();
+    // A task that throws costs its own result, never the thread or the app.
+    platform::guarded(task, [] {});
   }
 }
 
