@@ -1,5 +1,5 @@
 import type { MdNode } from './tree';
-import { treeOf, updateDocument } from './document';
+import { treeOf, updateDocument, type MdDocument } from './document';
 
 // Plain HTML of the display tree, in the form the published Markdown
 // examples use; it lets the parsing rules be checked against them.
@@ -79,8 +79,10 @@ function nodeHtml(node: MdNode): string {
   }
 }
 
+export function documentToHtml(doc: MdDocument): string {
+  return doc.blocks.map((block) => treeOf(block).map(nodeHtml).join('')).join('');
+}
+
 export function markdownToHtml(text: string): string {
-  return updateDocument(null, text)
-    .blocks.map((block) => treeOf(block).map(nodeHtml).join(''))
-    .join('');
+  return documentToHtml(updateDocument(null, text));
 }
