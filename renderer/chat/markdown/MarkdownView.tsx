@@ -1,6 +1,7 @@
 import { memo, useEffect, useId, useMemo, useState, type MouseEvent, type ReactNode } from 'react';
 import { openExternal } from '../../core/pc/openExternal';
 import { isAppPath } from './address';
+import { prefixEnd } from './prefix';
 import { CodeBlock } from './CodeBlock';
 import { treeOf, updateDocument, type MdBlock, type MdDocument } from './document';
 import type { MdNode } from './tree';
@@ -230,12 +231,6 @@ class DocumentHolder {
   }
 }
 
-function visibleBlocks(blocks: readonly MdBlock[], limit: number): number {
-  let count = 0;
-  while (count < blocks.length && blocks[count].start < limit) count++;
-  return Math.max(count, Math.min(1, blocks.length));
-}
-
 export const MarkdownView = memo(function MarkdownView({
   text,
   streaming = false,
@@ -244,30 +239,33 @@ export const MarkdownView = memo(function MarkdownView({
   onNavigate,
 }: MarkdownViewProps) {
   const [holder] = useState(() => new DocumentHolder());
-  const doc = useMemo(() => holder.update(text), [holder, text]);
-  const idPrefix = useId();
-  const context = useMemo<RenderContext>(() => ({ idPrefix, onNavigate }), [idPrefix, onNavigate]);
   const [limit, setLimit] = useState(INITIAL_SOURCE_CHARS);
   const [revealing, setRevealing] = useState(false);
-  const shown = visibleBlocks(doc.blocks, limit);
-  const hidden = doc.blocks.length - shown;
+  const parsed = prefixEnd(text, limit);
+  // A growing text parses only its open tail; a long one only what is shown.
+  const doc = useMemo(
+    () => holder.update(parsed === text.length ? text : text.slice(0, parsed)),
+    [holder, text, parsed],
+  );
+  const idPrefix = useId();
+  const context = useMemo<RenderContext>(() => ({ idPrefix, onNavigate }), [idPrefix, onNavigate]);
+  const hidden = text.length - parsed;
 
   useEffect(() => {
     if (!revealing || hidden === 0) return;
     const frame = window.requestAnimationFrame(() => setLimit((value) => value + SOURCE_CHARS_PER_FRAME));
     return () => window.cancelAnimationFrame(frame);
-  }, [revealing, hidden, limit]);
+  }, [revealing, hidden]);
 
   const classes = [styles.markdown, compact ? styles.compact : '', className ?? ''].filter(Boolean).join(' ');
   return (
     <div className={classes} aria-busy={streaming || undefined}>
-      {doc.blocks.slice(0, shown).map((block) => (
+      {doc.blocks.map((block) => (
         <Block key={block.start} block={block} context={context} />
       ))}
       {hidden > 0 && !revealing && (
         <button type="button" className={styles.moreButton} onClick={() => setRevealing(true)}>
-          나머지 내용 더 보기 ({Math.ceil((doc.text.length - doc.blocks[shown].start) / 1024).toLocaleString('ko-KR')}
-          KB)
+          나머지 내용 더 보기 ({Math.ceil(hidden / 1024).toLocaleString('ko-KR')}KB)
         </button>
       )}
     </div>

@@ -19,15 +19,13 @@ export interface MdDocument {
   readonly breaks: number;
   /**
    * Link definitions and footnotes tie blocks to one another; a text that
-   * may hold them is parsed whole on every change (blocks are still reused
+   * holds them is parsed whole on every change (blocks are still reused
    * when nothing they depend on changed).
    */
   readonly linked: boolean;
   /** The definitions the blocks were parsed with. */
   readonly linkKey: string;
 }
-
-const LINKING = /\[\^|\]:/;
 
 export function treeOf(block: MdBlock): MdNode[] {
   block.tree ??= buildTree(block.tokens, block.source);
@@ -42,6 +40,7 @@ function countBreaks(text: string, from: number): number {
 
 interface ParsedPart {
   blocks: MdBlock[];
+  linked: boolean;
   linkKey: string;
 }
 
@@ -90,7 +89,12 @@ function parsePart(text: string, offset: number, line: number): ParsedPart {
     }
     i = j;
   }
-  return { blocks, linkKey: JSON.stringify([env.references ?? null, linkedFootnotes(env)]) };
+  const references = (env.references ?? {}) as Record<string, unknown>;
+  return {
+    blocks,
+    linked: Object.keys(references).length > 0 || env.footnotes !== undefined,
+    linkKey: JSON.stringify([references, linkedFootnotes(env)]),
+  };
 }
 
 function linkedFootnotes(env: Record<string, unknown>): unknown {
@@ -113,16 +117,19 @@ export function updateDocument(previous: MdDocument | null, input: string): MdDo
   if (previous && previous.text === text) return previous;
   const grows = previous !== null && text.startsWith(previous.text);
   const breaks = grows ? previous.breaks + countBreaks(text, previous.text.length) : countBreaks(text, 0);
-  const linked = grows && previous.linked ? true : LINKING.test(text);
 
-  if (!linked && grows && previous.blocks.length > 0) {
+  if (grows && !previous.linked && previous.blocks.length > 0) {
     const blocks = previous.blocks;
     // Lines 0 .. previous.breaks - 1 were complete in the previous text.
     let stable = 0;
     while (stable + 1 < blocks.length && blocks[stable + 1].startLine <= previous.breaks - 1) stable++;
     const from = blocks[stable];
     const tail = parsePart(text, from.start, from.startLine);
-    return { text, blocks: [...blocks.slice(0, stable), ...tail.blocks], breaks, linked, linkKey: tail.linkKey };
+    // A first definition may change earlier blocks: then the whole text is parsed.
+    if (!tail.linked) {
+      const joined = [...blocks.slice(0, stable), ...tail.blocks];
+      return { text, blocks: joined, breaks, linked: false, linkKey: tail.linkKey };
+    }
   }
 
   const whole = parsePart(text, 0, 0);
@@ -134,5 +141,5 @@ export function updateDocument(previous: MdDocument | null, input: string): MdDo
       return before && sameBlock(before, block) ? before : block;
     });
   }
-  return { text, blocks: whole.blocks, breaks, linked, linkKey: whole.linkKey };
+  return { text, blocks: whole.blocks, breaks, linked: whole.linked, linkKey: whole.linkKey };
 }

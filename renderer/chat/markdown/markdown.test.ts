@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { safeAddress } from './address';
 import { updateDocument, type MdDocument } from './document';
 import { documentToHtml, markdownToHtml } from './html';
+import { prefixEnd } from './prefix';
 
 const html = (text: string) => markdownToHtml(text).replace(/\n/g, '');
 
@@ -167,5 +168,17 @@ describe('a growing text', () => {
     expect(docs[firstSeenFinished].text.length).toBeLessThan(SAMPLE.indexOf('Setext') + 20);
     const kept = last.blocks.slice(0, -1).filter((block) => docs[docs.length - 2].blocks.includes(block));
     expect(kept.length).toBe(last.blocks.length - 1);
+  });
+});
+
+describe('prefix of a long text', () => {
+  it.each([
+    ['short text is whole', 'abc', 10, 3],
+    ['cut at the end of the line', 'aaaa\nbbbb\ncccc', 6, 10],
+    ['never inside fenced code', 'aa\n```js\nx\ny\n```\nrest', 10, 17],
+    ['an unclosed fence runs to the end', 'aa\n~~~\nx\ny\nz', 7, 12],
+    ['a closed fence before the cut does not count', '```\nx\n```\nlong line\nmore', 12, 20],
+  ])('%s', (_name, text, limit, expected) => {
+    expect(prefixEnd(text, limit)).toBe(expected);
   });
 });

@@ -222,6 +222,11 @@ function numberEnd(text: string, i: number, ignoreCase: boolean): number {
   return -1;
 }
 
+// ASCII characters that can begin a comment, string, number or name.
+const STARTS_TOKEN = new Uint8Array(128);
+for (const ch of '/#-"\'`$_') STARTS_TOKEN[ch.charCodeAt(0)] = 1;
+for (let code = 0; code < 128; code++) if (isWordChar(code)) STARTS_TOKEN[code] = 1;
+
 /** At least two characters, an upper-case letter first, then letters, digits or "_". */
 function isTypeName(text: string, from: number, to: number): boolean {
   const first = text.charCodeAt(from);
@@ -247,6 +252,11 @@ function scanCode(text: string, lang: CodeClass): Token[] {
   let i = 0;
   while (i < n) {
     const ch = text.charCodeAt(i);
+    if (ch >= 128 || !STARTS_TOKEN[ch]) {
+      out.plain(i);
+      i++;
+      continue;
+    }
     const next = text.charCodeAt(i + 1);
     if (sql && ch === 45 && next === 45) {
       const end = lineEnd(text, i);
@@ -327,7 +337,9 @@ function scanCode(text: string, lang: CodeClass): Token[] {
       if (keywords.has(sql ? name.toLowerCase() : name)) c = 'kw';
       else if (isTypeName(text, i, j)) c = 'type';
       else if (text.charCodeAt(j) === 40) c = 'fn';
-      out.push(i, j, c);
+      // A name without class joins the plain text around it.
+      if (c) out.push(i, j, c);
+      else out.plain(i);
       i = j;
       continue;
     }
