@@ -5,7 +5,7 @@ import { MarkdownView, type MarkdownViewProps } from './MarkdownView';
 import { TOKEN_COLOR } from './tokenize';
 
 const openExternal = vi.hoisted(() => vi.fn(async (_url: string) => undefined));
-vi.mock('../../core/pc/openExternal', () => ({ openExternal }));
+vi.mock('../../core/bridge', () => ({ openExternal }));
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

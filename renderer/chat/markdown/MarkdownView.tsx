@@ -1,5 +1,5 @@
 import { memo, useEffect, useId, useMemo, useState, type MouseEvent, type ReactNode } from 'react';
-import { openExternal } from '../../core/pc/openExternal';
+import { openExternal } from '../../core/bridge';
 import { isAppPath } from './address';
 import { prefixEnd } from './prefix';
 import { CodeBlock } from './CodeBlock';
