@@ -1,4 +1,4 @@
-import { memo, useEffect, useId, useMemo, useState, type MouseEvent, type ReactNode } from 'react';
+import { memo, useEffect, useId, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { openExternal } from '../../core/bridge';
 import { isAppPath } from './address';
 import { prefixEnd } from './prefix';
@@ -117,15 +117,17 @@ function renderNode(node: MdNode, key: number, context: RenderContext): ReactNod
     case 'footnoteBack': {
       const target = `${context.idPrefix}-ref-${node.n}`;
       return (
-        <a
-          key={key}
-          className={styles.link}
-          href={`#${target}`}
-          aria-label="본문으로"
-          onClick={(event) => scrollToId(event, target)}
-        >
-          {' ↩'}
-        </a>
+        <span key={key}>
+          {' '}
+          <a
+            className={styles.link}
+            href={`#${target}`}
+            aria-label="본문으로"
+            onClick={(event) => scrollToId(event, target)}
+          >
+            ↩
+          </a>
+        </span>
       );
     }
     case 'paragraph':
@@ -182,7 +184,8 @@ function renderNode(node: MdNode, key: number, context: RenderContext): ReactNod
     case 'row':
       return <tr key={key}>{children()}</tr>;
     case 'cell': {
-      const style = node.align && !(node.head && node.align === 'left') ? { textAlign: node.align } : undefined;
+      // Header cells stay left-aligned; body cells follow the column.
+      const style = node.align && !node.head ? { textAlign: node.align } : undefined;
       return node.head ? (
         <th key={key} style={style}>
           {children()}
@@ -248,7 +251,16 @@ export const MarkdownView = memo(function MarkdownView({
     [holder, text, parsed],
   );
   const idPrefix = useId();
-  const context = useMemo<RenderContext>(() => ({ idPrefix, onNavigate }), [idPrefix, onNavigate]);
+  // The context stays the same object when only the callback changes, so
+  // finished blocks are not drawn again for a parent's new arrow function.
+  const navigate = useRef(onNavigate);
+  useEffect(() => {
+    navigate.current = onNavigate;
+  }, [onNavigate]);
+  const context = useMemo<RenderContext>(
+    () => ({ idPrefix, onNavigate: (path: string) => navigate.current?.(path) }),
+    [idPrefix],
+  );
   const hidden = text.length - parsed;
 
   useEffect(() => {
