@@ -157,6 +157,63 @@ describe('a growing text', () => {
     });
   });
 
+  it('renders random streamed texts as a fresh parse would', () => {
+    const PIECES = [
+      '# h',
+      '\n',
+      '\n\n',
+      '- a',
+      '  - b',
+      '1. c',
+      '2) d',
+      '> q',
+      '>',
+      '```',
+      '~~~',
+      '    code',
+      '===',
+      '---',
+      '| a | b |',
+      '|---|---|',
+      'text',
+      ' *em*',
+      '**s**',
+      '`c`',
+      '[l](u)',
+      '[r]',
+      '[r]: /x',
+      '[^1]',
+      '[^1]: n',
+      '<b>',
+      '\\',
+      'www.x.com',
+      '\t',
+      '  ',
+      '* ',
+      '1.',
+      '#',
+      '~~x~~',
+      '- [ ] t',
+    ];
+    let seed = 7;
+    const next = () => {
+      seed = (seed * 1103515245 + 12345) & 0x7fffffff;
+      return seed / 0x7fffffff;
+    };
+    for (let round = 0; round < 150; round++) {
+      let text = '';
+      const count = 5 + Math.floor(next() * 30);
+      for (let k = 0; k < count; k++) text += PIECES[Math.floor(next() * PIECES.length)];
+      let doc: MdDocument | null = null;
+      for (let at = 0; at < text.length;) {
+        at = Math.min(text.length, at + 1 + Math.floor(next() * 6));
+        const prefix = text.slice(0, at);
+        doc = updateDocument(doc, prefix);
+        expect(documentToHtml(doc), JSON.stringify(prefix)).toBe(markdownToHtml(prefix));
+      }
+    }
+  });
+
   it('does not parse finished blocks again', () => {
     const { docs } = stream(SAMPLE, [5]);
     const last = docs[docs.length - 1];
