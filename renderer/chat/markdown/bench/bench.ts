@@ -6,7 +6,7 @@ import { cachedTokens, previewEnd } from '../codeTokens';
 import { CODE_PREVIEW_CHARS } from '../CodeBlock';
 import { treeOf, updateDocument, type MdBlock, type MdDocument } from '../document';
 import { MarkdownView } from '../MarkdownView';
-import { streamedAnswer } from './answer';
+import { hostileInputs, streamedAnswer } from './answer';
 import { MAX_COLOURED_LENGTH, tokenize } from '../tokenize';
 import type { MdNode } from '../tree';
 
@@ -92,37 +92,6 @@ function streamingBench(): void {
   console.log(
     `  for comparison, a full parse and colouring per update: p50 ${ms(quantile(full, 0.5))}, p99 ${ms(quantile(full, 0.99))}`,
   );
-}
-
-function hostileInputs(): [string, string][] {
-  const deepIndented: string[] = [];
-  for (let depth = 0; depth < 140; depth++) deepIndented.push(`${'  '.repeat(depth)}- 항목`);
-  return [
-    ['nested emphasis', `${'*a **a '.repeat(1500)}b${' a** a*'.repeat(1500)}`],
-    ['run of *', '*'.repeat(20000) + 'a'],
-    ['runs of * a', '* a '.repeat(5000)],
-    ['run of _', '_'.repeat(20000) + 'a'],
-    ['runs of _a', '_a '.repeat(7000)],
-    ['backtick runs', '`a``'.repeat(5000)],
-    ['backtick lengths 1..200', Array.from({ length: 200 }, (_, i) => '`'.repeat(i + 1) + 'a').join(' ')],
-    ['[ (]( ×5000', '[ (]('.repeat(5000)],
-    ['[a]( ×5000', '[a]('.repeat(5000)],
-    ['![a]( ×4000', '![a]('.repeat(4000)],
-    ['[ ×20000', '['.repeat(20000)],
-    ['> ×5000', `${'> '.repeat(5000)}a`],
-    ['lists nested 1,000 deep ("- " ×1000)', `${'- '.repeat(1000)}a`],
-    ['ordered lists nested 1,000 deep', `${'1. '.repeat(1000)}a`],
-    ['lists nested 140 deep by indent', deepIndented.join('\n')],
-    ['table 3,000 columns', `${'|a'.repeat(3000)}\n${'|-'.repeat(3000)}\n${'|b'.repeat(3000)}`],
-    ['bare addresses www.a. ×4000', 'www.a.'.repeat(4000)],
-    ['mail-like a@b. ×6000', 'a@b.'.repeat(6000)],
-    ['tildes ~~a ×6000', '~~a '.repeat(6000)],
-    ['entities &# ×10000', '&#'.repeat(10000)],
-    [
-      'link definitions ×1000 and uses',
-      `${Array.from({ length: 1000 }, (_, i) => `[r${i}]: /u${i}`).join('\n')}\n\n${'[x][r1] '.repeat(1500)}`,
-    ],
-  ];
 }
 
 function hostileBench(): void {

@@ -1,5 +1,6 @@
-// Streaming in Chromium: the whole view (parse, colouring and the React
-// commit) per 10-character update of a 20 KB answer. Figures, not pass/fail:
+// In Chromium: the whole view (parse, colouring and the React commit) per
+// 10-character update of a 20 KB answer, and each hostile input drawn once
+// with its layout. Figures, not pass/fail:
 // run `npm run bench:markdown-browser -w renderer`.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -56,6 +57,17 @@ async function main(): Promise<void> {
     console.log(
       `  whole view per update (parse, colouring, React commit)  p50 ${quantile(times, 0.5).toFixed(2)} ms, p95 ${quantile(times, 0.95).toFixed(2)} ms, p99 ${p99.toFixed(2)} ms, max ${times[times.length - 1].toFixed(2)} ms   aim < 3 ms p99 ${p99 < 3 ? 'ok' : 'ABOVE AIM'}`,
     );
+    const page = await browser.newPage({ viewport: { width: 760, height: 900 } });
+    await page.goto(`file://${path.join(dir, 'index.html')}`);
+    await page.evaluate(() => window.runHostile());
+    const hostile = await page.evaluate(() => window.runHostile());
+    console.log('(b) hostile inputs in Chromium: React commit and layout of a fresh view (second pass)');
+    for (const [name, took, failure] of hostile) {
+      const figure = failure || `${took.toFixed(2)} ms`;
+      console.log(
+        `  ${name.padEnd(44)} ${figure.padEnd(16)} aim < 100 ms ${!failure && took < 100 ? 'ok' : 'ABOVE AIM'}`,
+      );
+    }
   } finally {
     await browser.close();
     fs.rmSync(dir, { recursive: true, force: true });

@@ -4,11 +4,12 @@ import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import { paletteCss } from '../../../core/theme/palette';
 import { MarkdownView } from '../MarkdownView';
-import { streamedAnswer } from './answer';
+import { hostileInputs, streamedAnswer } from './answer';
 
 declare global {
   interface Window {
     runStream(size: number, step: number): number[];
+    runHostile(): [string, number, string][];
   }
 }
 
@@ -28,3 +29,23 @@ window.runStream = (size, step) => {
   }
   return times;
 };
+
+// Each hostile input drawn into a fresh root, layout included.
+window.runHostile = () =>
+  hostileInputs().map(([name, text]) => {
+    const host = document.createElement('div');
+    document.body.appendChild(host);
+    const hostRoot = createRoot(host);
+    const t0 = performance.now();
+    let failure = '';
+    try {
+      flushSync(() => hostRoot.render(<MarkdownView text={text} />));
+      void host.offsetHeight;
+    } catch (error) {
+      failure = error instanceof RangeError ? 'STACK OVERFLOW' : String(error);
+    }
+    const took = performance.now() - t0;
+    hostRoot.unmount();
+    host.remove();
+    return [name, took, failure];
+  });
