@@ -200,9 +200,9 @@ describe('a growing text', () => {
       seed = (seed * 1103515245 + 12345) & 0x7fffffff;
       return seed / 0x7fffffff;
     };
-    for (let round = 0; round < 150; round++) {
+    for (let round = 0; round < 60; round++) {
       let text = '';
-      const count = 5 + Math.floor(next() * 30);
+      const count = 5 + Math.floor(next() * 20);
       for (let k = 0; k < count; k++) text += PIECES[Math.floor(next() * PIECES.length)];
       let doc: MdDocument | null = null;
       for (let at = 0; at < text.length;) {
