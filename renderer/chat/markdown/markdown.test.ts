@@ -113,6 +113,14 @@ describe('hostile nesting', () => {
     expect(markdownToHtml(lists)).toContain('deep');
   });
 
+  it('shows a block with more elements than the page can draw at once as its text', () => {
+    const wide = `${'|a'.repeat(3000)}\n${'|-'.repeat(3000)}\n${'|b'.repeat(3000)}`;
+    const out = markdownToHtml(`표:\n\n${wide}\n\n끝`);
+    expect(out).not.toContain('<table>');
+    expect(out).toContain(`<pre>${'|a'.repeat(3000)}`);
+    expect(out).toContain('<p>끝</p>');
+  });
+
   it('keeps the text of emphasis nested past the element limit', () => {
     const source = `${'*a **b '.repeat(300)}core${' b** a*'.repeat(300)}`;
     const out = markdownToHtml(source);

@@ -222,3 +222,14 @@ export function buildTree(tokens: Token[], source: string): MdNode[] {
   visit(tokens);
   return root;
 }
+
+export function countNodes(nodes: MdNode[]): number {
+  let count = 0;
+  const pending: MdNode[][] = [nodes];
+  while (pending.length > 0) {
+    const list = pending.pop()!;
+    count += list.length;
+    for (const node of list) if ('children' in node) pending.push(node.children);
+  }
+  return count;
+}
