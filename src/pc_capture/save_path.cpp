@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "main/utf8.hpp"
+#include "main/utf8_path.hpp"
 
 namespace orvane::pc_capture {
 namespace fs = std::filesystem;
@@ -34,7 +35,7 @@ std::optional<fs::path> home_folder(const std::optional<std::string>& home,
                                     const std::optional<std::string>& user_profile) {
   const auto& chosen = home ? home : user_profile;
   if (!chosen || chosen->empty()) return std::nullopt;
-  fs::path p(*chosen);
+  fs::path p = path_from_utf8(*chosen);
   if (!p.is_absolute()) return std::nullopt;
   return p;
 }
@@ -46,13 +47,13 @@ SavePathResult resolve_save_path(const fs::path& home, std::string_view raw) {
   const std::string_view trimmed = *text;
   std::string expanded;
   if (trimmed == "~") {
-    expanded = home.string();
+    expanded = utf8_from_path(home);
   } else if (trimmed.starts_with("~/") || trimmed.starts_with("~\\")) {
-    expanded = home.string() + std::string(trimmed.substr(1));
+    expanded = utf8_from_path(home) + std::string(trimmed.substr(1));
   } else {
     expanded = std::string(trimmed);
   }
-  fs::path path(expanded);
+  fs::path path = path_from_utf8(expanded);
   if (!path.is_absolute()) path = home / path;
 
   const auto home_parts = components(home);
@@ -72,9 +73,9 @@ SavePathResult resolve_save_path(const fs::path& home, std::string_view raw) {
 }
 
 std::string candidate_name(const fs::path& file_name, int n) {
-  if (n <= 1) return file_name.string();
-  const std::string stem = file_name.has_stem() ? file_name.stem().string() : "capture";
-  return stem + " (" + std::to_string(n) + ")" + file_name.extension().string();
+  if (n <= 1) return utf8_from_path(file_name);
+  const std::string stem = file_name.has_stem() ? utf8_from_path(file_name.stem()) : "capture";
+  return stem + " (" + std::to_string(n) + ")" + utf8_from_path(file_name.extension());
 }
 
 }  // namespace orvane::pc_capture

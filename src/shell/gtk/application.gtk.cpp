@@ -486,6 +486,8 @@ void Application::open_main_window() {
 int Application::run() {
   gtk_main();
   if (impl_->window != nullptr) gtk_widget_destroy(impl_->window);
+  // The app ends now, whatever the network does: transfers stop, queued work is dropped.
+  if (impl_->updater) impl_->updater->shut_down();
   impl_->pool.reset();
   return impl_->exit_code;
 }
