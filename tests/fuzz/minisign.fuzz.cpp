@@ -30,8 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   try {
+    if (const auto version = shell::trusted_comment_field(text, "version")) {
+      fuzzing::require(version->find('\t') == std::string::npos);
+    }
+  } catch (const shell::UpdateError&) {
+  }
+  try {
     static const shell::MinisignPublicKey key = shell::parse_public_key_file(kPublicKey);
     const shell::MinisignSignature signature = shell::parse_signature(text);
+    try {
+      shell::verify_trusted_comment(key, signature);
+      fuzzing::require(signature.key_id == key.key_id);
+    } catch (const shell::UpdateError&) {
+    }
     const std::uint8_t content[] = {'o', 'r', 'v', 'a', 'n', 'e'};
     shell::verify_signature(key, signature, std::span<const std::uint8_t>(content));
     // Only a signature made with this key verifies.
