@@ -327,7 +327,7 @@ TEST_F(UpdateServiceTest, SignedVersionMustBeTheOfferedOne) {
 
 // Closing the app: a slow download ends at once, and nothing is installed or left behind.
 TEST_F(UpdateServiceTest, ShutDownEndsTransfersAndInstalls) {
-  // A copy: the server's threads outlive the fixture's other members.
+  // A copy: the handler may outlive the fixture's members until the server stops.
   server_.route("/slow", [body = release_](LoopbackHttp::Connection& c) {
     if (!c.send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n")) return;
     for (std::size_t at = 0; at < body.size() && c.send(body.substr(at, 100)); at += 100) c.stall(100ms);
