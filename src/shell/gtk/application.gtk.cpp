@@ -36,8 +36,6 @@ bool is_our_address(const char* uri) { return uri != nullptr && is_our_uri(uri);
 using platform::c_callback;
 using platform::guarded;
 
-constexpr std::string_view kCallFailed = "앱 기능을 처리하지 못했어요. 다시 시도해 주세요.";
-
 // The page's promise for one bridge message, answered at most once.
 class PageReply {
  public:

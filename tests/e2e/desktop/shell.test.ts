@@ -139,6 +139,25 @@ describe('desktop shell', { skip }, () => {
     assert.equal(fs.readFileSync(opened, 'utf8'), '1|https://example.com/a%20b\n');
   });
 
+  test('arguments that are not one object, or hold a lone surrogate, get the argument error', async () => {
+    const replies = await app.evalAsync<unknown[]>(`
+      const call = (name, args) => window.__ORVANE__.invoke(name, args).then((value) => ({ value }), (error) => ({ error }));
+      Promise.all([
+        call('pc_capture', [42]),
+        call('pc_capture', 42),
+        call('workflow_status', []),
+        call('open_external', { url: 'https://example.com/' + String.fromCharCode(0xd800) }),
+      ]).then(done);
+    `);
+    assert.deepEqual(replies, [
+      {error: 'invalid arguments for command pc_capture: the arguments must be one JSON object, not array'},
+      {error: 'invalid arguments for command pc_capture: the arguments must be one JSON object, not number'},
+      {error: 'invalid arguments for command workflow_status: the arguments must be one JSON object, not array'},
+      {error: 'invalid arguments for command open_external: key url holds text that is not valid Unicode'},
+    ]);
+    assert.deepEqual(await app.shell('app.name'), {value: 'Orvane'});
+  });
+
   test('events reach every listener in the page', async () => {
     const got = await app.evalAsync<unknown[]>(`
       const seen = [];
