@@ -66,12 +66,19 @@ else()
     file(CREATE_LINK /usr/include/sodium ${ORVANE_SODIUM_SHIM}/sodium COPY_ON_ERROR SYMBOLIC)
     set(ORVANE_SODIUM_INCLUDE_DIR ${ORVANE_SODIUM_SHIM})
   endif()
-  if(NOT EXISTS "${ORVANE_SODIUM_DLL}")
-    message(FATAL_ERROR "libsodium.dll not found: set ORVANE_SODIUM_DLL (scripts/windows-sdk.sh restores it)")
+  if(MSVC)
+    # MSVC links through an import library: take the package manager's libsodium.
+    find_package(unofficial-sodium CONFIG REQUIRED)
+    add_library(orvane_sodium ALIAS unofficial-sodium::sodium)
+  else()
+    if(NOT EXISTS "${ORVANE_SODIUM_DLL}")
+      message(FATAL_ERROR "libsodium.dll not found: set ORVANE_SODIUM_DLL (scripts/windows-sdk.sh restores it)")
+    endif()
+    # GNU ld links against the DLL itself.
+    add_library(orvane_sodium SHARED IMPORTED)
+    set_target_properties(orvane_sodium PROPERTIES IMPORTED_LOCATION ${ORVANE_SODIUM_DLL}
+      IMPORTED_IMPLIB ${ORVANE_SODIUM_DLL} INTERFACE_INCLUDE_DIRECTORIES ${ORVANE_SODIUM_INCLUDE_DIR})
   endif()
-  add_library(orvane_sodium SHARED IMPORTED)
-  set_target_properties(orvane_sodium PROPERTIES IMPORTED_LOCATION ${ORVANE_SODIUM_DLL}
-    IMPORTED_IMPLIB ${ORVANE_SODIUM_DLL} INTERFACE_INCLUDE_DIRECTORIES ${ORVANE_SODIUM_INCLUDE_DIR})
 
   # The interface, embedded as it is: this build has no zstd.
   set(ORVANE_EMBEDDED_ASSETS_CPP ${CMAKE_BINARY_DIR}/embedded_assets.cpp)
@@ -116,7 +123,7 @@ else()
   # The loader and libsodium go beside the executable.
   add_custom_command(TARGET orvane POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ORVANE_WEBVIEW2_NATIVE}/x64/WebView2Loader.dll
-            ${ORVANE_SODIUM_DLL} ${CMAKE_BINARY_DIR}
+            $<TARGET_FILE:orvane_sodium> ${CMAKE_BINARY_DIR}
     VERBATIM)
 endif()
 
