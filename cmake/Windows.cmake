@@ -30,7 +30,7 @@ add_library(orvane_host STATIC ${ORVANE_HOST_SOURCES})
 target_include_directories(orvane_host PUBLIC src)
 target_compile_definitions(orvane_host PUBLIC ORVANE_VERSION="${ORVANE_APP_VERSION}")
 target_link_libraries(orvane_host PUBLIC nlohmann_json::nlohmann_json Threads::Threads
-  user32 gdi32 dwmapi version shell32 ole32 oleaut32 windowscodecs)
+  user32 gdi32 dwmapi version shell32 ole32 oleaut32 windowscodecs advapi32)
 
 # The shell's platform-free decisions, and the tray.
 add_library(orvane_shell_rules STATIC
@@ -39,6 +39,9 @@ add_library(orvane_shell_rules STATIC
 target_link_libraries(orvane_shell_rules PUBLIC orvane_host)
 add_library(orvane_tray STATIC src/shell/win32/tray.win32.cpp)
 target_link_libraries(orvane_tray PUBLIC orvane_host)
+# Where a downloaded release waits, and the system installer that runs it.
+add_library(orvane_release_install STATIC src/shell/win32/install.win32.cpp)
+target_link_libraries(orvane_release_install PUBLIC orvane_host)
 
 # --- the app ---
 set(ORVANE_WEBVIEW2_SDK_DIR "" CACHE PATH "The restored Microsoft.Web.WebView2 package (scripts/windows-sdk.sh)")
@@ -104,13 +107,14 @@ else()
 
   add_library(orvane_shell STATIC
     src/shell/bridge.cpp src/shell/embedded_assets.cpp src/shell/update_manifest.cpp src/shell/version.cpp
-    src/shell/win32/update_service.win32.cpp src/shell/win32/install.win32.cpp
+    src/shell/win32/update_service.win32.cpp
     src/shell/webview2/application.webview2.cpp src/shell/webview2/environment_options.webview2.cpp
     src/shell/webview2/page_script.webview2.cpp)
   target_include_directories(orvane_shell SYSTEM PUBLIC ${ORVANE_WIN_SHIMS} ${ORVANE_WEBVIEW2_NATIVE}/include)
   target_compile_definitions(orvane_shell PUBLIC ORVANE_ASSETS_STORED=1
     ORVANE_UPDATE_ENDPOINT="${ORVANE_UPDATE_ENDPOINT}" ORVANE_UPDATE_PUBKEY="${ORVANE_UPDATE_PUBKEY}")
-  target_link_libraries(orvane_shell PUBLIC orvane_shell_rules orvane_tray orvane_sodium shlwapi advapi32)
+  target_link_libraries(orvane_shell PUBLIC orvane_shell_rules orvane_tray orvane_release_install orvane_sodium shlwapi
+    advapi32)
 
   set(ORVANE_WIN32_DIR ${CMAKE_SOURCE_DIR}/src/shell/win32)
   string(REPLACE "." "," ORVANE_RC_VERSION "${ORVANE_APP_VERSION}.0")

@@ -147,7 +147,10 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
                                  Json(std::string(event)).dump() + "," +
                                  payload.dump(-1, ' ', false, Json::error_handler_t::replace) + ");"] {
       if (!view || !is_our_uri(current_uri())) return;
-      view->ExecuteScript(widen(script).c_str(), nullptr);
+      view->ExecuteScript(widen(script).c_str(),
+                          webview2::handler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>(
+                              IID_ICoreWebView2ExecuteScriptCompletedHandler, [](HRESULT, LPCWSTR) { return S_OK; })
+                              .get());
     });
   }
 
@@ -301,7 +304,13 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     settings->put_IsStatusBarEnabled(FALSE);
 
     const std::wstring script = widen(webview2::bridge_page_script(bridge->secret()));
-    check(view->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr), "the bridge script");
+    check(view->AddScriptToExecuteOnDocumentCreated(
+              script.c_str(),
+              webview2::handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR>(
+                  IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+                  [](HRESULT, LPCWSTR) { return S_OK; })
+                  .get()),
+          "the bridge script");
 
     const std::wstring filter = widen(std::string(kOrigin) + "/*");
     check(view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
