@@ -16,7 +16,11 @@ struct Taps {
   std::vector<std::vector<float>> weights;
 };
 
+constexpr const char* kEmptyPicture = "빈 그림은 크기를 바꿀 수 없어요.";
+
 Taps triangle_taps(std::uint32_t in, std::uint32_t out) {
+  // Every output sample reads from [0, in - 1]: both sizes must be at least 1.
+  if (in == 0 || out == 0) throw std::runtime_error(kEmptyPicture);
   Taps taps;
   taps.first.resize(out);
   taps.weights.resize(out);
@@ -75,6 +79,7 @@ RgbImage fit_to_width(const platform::Picture& picture, std::uint32_t max_width)
   const std::uint32_t h = picture.height;
   RgbImage out;
   fitted_size(w, h, max_width, out.width, out.height);
+  if (w == 0 || h == 0 || out.width == 0 || out.height == 0) throw std::runtime_error(kEmptyPicture);
   const std::size_t pixels = std::size_t{w} * h;
   if (picture.rgba.size() < pixels * 4) throw std::runtime_error("그림 데이터가 크기보다 작아요.");
   if (out.width == w && out.height == h) {
