@@ -632,6 +632,8 @@ int Application::run() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  // The app ends now, whatever the network does: transfers stop, queued work is dropped.
+  if (impl_->updater) impl_->updater->shut_down();
   impl_->pool.reset();
   if (impl_->failure) throw std::runtime_error(*impl_->failure);
   return impl_->exit_code;
