@@ -63,7 +63,7 @@ struct Transfer {
 std::string too_large() { return "받을 내용이 허용된 크기보다 커서 중단했어요."; }
 
 // Also called while nothing arrives (about once a second, sooner when woken):
-// the one place where a stop request or the fetch's deadline ends a transfer.
+// a stop request or the fetch's deadline ends the transfer from inside curl.
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& t = *static_cast<Transfer*>(user);
   t.stopped = t.stop.stop_requested();
