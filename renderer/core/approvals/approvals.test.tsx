@@ -3,6 +3,7 @@ import { resetApprovalsForTests } from './approvals';
 import { getSocket } from '../realtime/connection';
 import { renderHook, until, type Rendered } from '../testing/renderHook';
 import { deferred, startSignedIn, stopSignedIn, type Answer, type TestServer } from '../testing/testServer';
+import { upgraded } from '../testing/wire';
 import { useApprovalRequests } from './useApprovalRequests';
 import { useSocket } from '../realtime/useSocket';
 
@@ -34,7 +35,7 @@ const request = (requestId: string, createdAt: string, extra: Record<string, unk
 
 const pendingIds = () => rendered!.current.pending.map((r) => r.requestId);
 // Faked timers must not catch the transport upgrade half-way.
-const wireSettled = () => vi.waitFor(() => expect(getSocket().io.engine.transport.name).toBe('websocket'));
+const wireSettled = () => upgraded(getSocket());
 const connected = () => vi.waitFor(() => expect(getSocket().connected).toBe(true));
 
 async function mount() {
