@@ -179,7 +179,8 @@ describe('approvals', () => {
     server.route('GET', PENDING, { body: [] });
     localStorage.setItem('authToken', 'token-b');
     const screen = await renderHook(() => useSocket(), {});
-    await vi.waitFor(() => expect(server.tokens()).toEqual(['token-a', 'token-b']));
+    await server.connectionCount(2);
+    expect(server.tokens()).toEqual(['token-a', 'token-b']);
     expect(pendingIds()).toEqual([]);
     await vi.waitFor(() => expect(server.sockets()).toHaveLength(1));
     await screen.unmount();
@@ -207,7 +208,8 @@ describe('approvals', () => {
     // Well inside the pause between full loads: only the reset lets the reconnect load.
     localStorage.setItem('authToken', 'token-b');
     const screen = await renderHook(() => useSocket(), {});
-    await vi.waitFor(() => expect(server.tokens()).toEqual(['token-a', 'token-b']));
+    await server.connectionCount(2);
+    expect(server.tokens()).toEqual(['token-a', 'token-b']);
     await vi.waitFor(() => expect(server.count('GET', PENDING)).toBe(2));
     await screen.unmount();
   });
@@ -239,6 +241,7 @@ describe('approvals', () => {
     });
     localStorage.setItem('authToken', 'token-c');
     server.io.emit('auth_mismatch', { reason: 'invalid_token' });
-    await vi.waitFor(() => expect(server.tokens()).toEqual(['token-a', 'token-c']));
+    await server.connectionCount(2);
+    expect(server.tokens()).toEqual(['token-a', 'token-c']);
   });
 });
