@@ -1,0 +1,4 @@
+export { MarkdownView, MarkdownView as MarkdownMessage } from './MarkdownView';
+export type { MarkdownViewProps } from './MarkdownView';
+export { tokenize, tokenize as tokenizeCode, normalizeLanguage, TOKEN_COLOR, MAX_COLOURED_LENGTH } from './tokenize';
+export type { Token, TokenClass, LanguageClass } from './tokenize';
