@@ -36,7 +36,13 @@ function BrowserCaptureView({ frame }: { frame: BrowserFrame }) {
               if (event.target === event.currentTarget) setOpen(false);
             }}
           >
-            <button type="button" className={styles.overlayClose} aria-label="닫기" title="닫기" onClick={() => setOpen(false)}>
+            <button
+              type="button"
+              className={styles.overlayClose}
+              aria-label="닫기"
+              title="닫기"
+              onClick={() => setOpen(false)}
+            >
               <X size={18} />
             </button>
             <img className={styles.overlayImage} src={src} alt={alt} />

@@ -57,11 +57,7 @@ export function StepDetails({ step }: { step: ActivityStep }) {
         <DiffLines lines={simpleLineDiff(oldText ?? '', newText ?? '').slice(0, DIFF_LINES)} />
       )}
       {isWrite && newText !== null && (
-        <DiffLines
-          lines={newText
-            .split('\n', WRITE_LINES)
-            .map((v) => ({ t: '+' as const, v }))}
-        />
+        <DiffLines lines={newText.split('\n', WRITE_LINES).map((v) => ({ t: '+' as const, v }))} />
       )}
       {edits.map((edit, i) => (
         <DiffLines

@@ -11,9 +11,13 @@ describe('reading and merging events', () => {
   it('reads fields defensively', () => {
     expect(readActivityEvent({ seq: 1 })).toBeNull();
     expect(readActivityEvent({ messageId: 'm', seq: 'x' })).toBeNull();
-    expect(readActivityEvent({ messageId: 'm', seq: 2, summary: 7, detail: [1], durationMs: -1, tool: null })).toEqual(
-      { messageId: 'm', seq: 2, kind: '', summary: '7', detail: null },
-    );
+    expect(readActivityEvent({ messageId: 'm', seq: 2, summary: 7, detail: [1], durationMs: -1, tool: null })).toEqual({
+      messageId: 'm',
+      seq: 2,
+      kind: '',
+      summary: '7',
+      detail: null,
+    });
   });
 
   it('keeps one event per seq, in seq order, whatever the arrival order', () => {

@@ -7,7 +7,8 @@ export const activityApi = {
         ? `${apiPath`/api/conversations/${conversationId}/activities`}?messageIds=${encodeURIComponent(messageIds.join(','))}`
         : apiPath`/api/conversations/${conversationId}/activities`,
     ),
-  frame: (conversationId: string) => apiClient.get<unknown>(apiPath`/api/conversations/${conversationId}/browser/frame`),
+  frame: (conversationId: string) =>
+    apiClient.get<unknown>(apiPath`/api/conversations/${conversationId}/browser/frame`),
   stop: (conversationId: string, messageId?: string) =>
     apiClient.post<unknown>(apiPath`/api/conversations/${conversationId}/stop`, messageId ? { messageId } : {}),
 };

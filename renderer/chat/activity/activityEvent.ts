@@ -79,6 +79,9 @@ export function mergeEvent(list: readonly ActivityEvent[], event: ActivityEvent)
   return next;
 }
 
-export function mergeEvents(list: readonly ActivityEvent[], events: readonly ActivityEvent[]): readonly ActivityEvent[] {
+export function mergeEvents(
+  list: readonly ActivityEvent[],
+  events: readonly ActivityEvent[],
+): readonly ActivityEvent[] {
   return events.reduce(mergeEvent, list);
 }

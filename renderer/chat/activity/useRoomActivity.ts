@@ -149,7 +149,10 @@ export function useRoomActivity(
       clearTimeout(readyTimer);
       update(room, (s) => ({ ...s, vaneStatus }));
       if (vaneStatus.state === 'ready') {
-        readyTimer = setTimeout(() => update(room, (s) => (s.vaneStatus === vaneStatus ? { ...s, vaneStatus: null } : s)), READY_CLEAR_MS);
+        readyTimer = setTimeout(
+          () => update(room, (s) => (s.vaneStatus === vaneStatus ? { ...s, vaneStatus: null } : s)),
+          READY_CLEAR_MS,
+        );
       }
     };
     const onFrame = (payload: unknown) => {

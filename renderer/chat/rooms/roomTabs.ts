@@ -50,10 +50,7 @@ export function readTabsAnswer(answer: unknown): RoomTabsState | null {
 }
 
 /** What a finished load means for the open room. */
-export function afterTabsLoad(
-  state: RoomTabsState,
-  openId: string,
-): { remember: boolean; redirectTo: string | null } {
+export function afterTabsLoad(state: RoomTabsState, openId: string): { remember: boolean; redirectTo: string | null } {
   if (state.tabs.some((tab) => tab.id === openId)) return { remember: true, redirectTo: null };
   if (state.tabs.length > 0 && state.rootId !== openId) return { remember: false, redirectTo: state.rootId };
   return { remember: false, redirectTo: null };

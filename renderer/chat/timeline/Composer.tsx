@@ -270,7 +270,12 @@ export function Composer(props: ComposerProps) {
             })}
             {blocks.map((block) => (
               <span key={block.id} className={styles.chipItem} data-pasted-chip>
-                <button type="button" className={styles.chipButton} title="붙여넣은 텍스트 보기" onClick={() => setViewing(block)}>
+                <button
+                  type="button"
+                  className={styles.chipButton}
+                  title="붙여넣은 텍스트 보기"
+                  onClick={() => setViewing(block)}
+                >
                   붙여넣은 텍스트 · {block.lines.toLocaleString('ko-KR')}줄
                 </button>
                 <button
@@ -291,7 +296,12 @@ export function Composer(props: ComposerProps) {
                   <FileText size={14} aria-hidden />
                 )}
                 <span title={file.name}>{file.name}</span>
-                <button type="button" className={styles.chipRemove} aria-label={`${file.name} 빼기`} onClick={() => removeFile(file)}>
+                <button
+                  type="button"
+                  className={styles.chipRemove}
+                  aria-label={`${file.name} 빼기`}
+                  onClick={() => removeFile(file)}
+                >
                   <X size={12} />
                 </button>
               </span>
@@ -299,7 +309,13 @@ export function Composer(props: ComposerProps) {
           </div>
         )}
         <div className={styles.inputRow}>
-          <button type="button" className={styles.iconButton} title="파일 첨부" aria-label="파일 첨부" onClick={() => chooser.current?.click()}>
+          <button
+            type="button"
+            className={styles.iconButton}
+            title="파일 첨부"
+            aria-label="파일 첨부"
+            onClick={() => chooser.current?.click()}
+          >
             <Paperclip size={17} />
           </button>
           <input

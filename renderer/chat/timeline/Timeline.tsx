@@ -42,19 +42,18 @@ export function Timeline(props: TimelineProps) {
   const { conversationId, agentRoom, shown, activity } = props;
   const scroller = useRef<HTMLDivElement>(null);
   const list = useRef<HTMLDivElement>(null);
-  const heights = useRef(new Map<string, number>());
+  // Measured row heights; `measured` counts their changes so the layout re-reads them.
+  const [heights] = useState(() => new Map<string, number>());
   const [measured, setMeasured] = useState(0);
-  const [view, setView] = useState({ top: 0, height: 800 });
+  const [view, setView] = useState({ top: 0, height: 800, listTop: 0 });
   const following = useRef(true);
   const lastScrolledRoom = useRef<string | null>(null);
   const frame = useRef(0);
-  const [command, setCommand] = useState<{ id: string; text: string; top: number } | null>(null);
 
   const keys = useMemo(() => shown.map((s) => s.id), [shown]);
   // eslint-disable-next-line react-hooks/exhaustive-deps -- re-read when a row's height changes
-  const offsets = useMemo(() => rowOffsets(keys, heights.current), [keys, measured]);
-  const listTop = list.current?.offsetTop ?? 0;
-  const { start, end } = visibleRange(offsets, view.top - listTop, view.height);
+  const offsets = useMemo(() => rowOffsets(keys, heights), [keys, heights, measured]);
+  const { start, end } = visibleRange(offsets, view.top - view.listTop, view.height);
 
   const scrollToBottom = useCallback(() => {
     cancelAnimationFrame(frame.current);
@@ -62,6 +61,17 @@ export function Timeline(props: TimelineProps) {
       const el = scroller.current;
       if (el) el.scrollTop = el.scrollHeight;
     });
+  }, []);
+
+  const readView = useCallback(() => {
+    const el = scroller.current;
+    if (!el) return;
+    const listTop = list.current?.offsetTop ?? 0;
+    setView((v) =>
+      v.top === el.scrollTop && v.height === el.clientHeight && v.listTop === listTop
+        ? v
+        : { top: el.scrollTop, height: el.clientHeight, listTop },
+    );
   }, []);
 
   // Rows report their height; the list re-lays out once per frame at most.
@@ -74,8 +84,8 @@ export function Timeline(props: TimelineProps) {
         const key = (entry.target as HTMLElement).dataset.rowKey;
         if (!key) continue;
         const height = Math.round(entry.borderBoxSize?.[0]?.blockSize ?? entry.contentRect.height);
-        if (heights.current.get(key) !== height) {
-          heights.current.set(key, height);
+        if (heights.get(key) !== height) {
+          heights.set(key, height);
           changed = true;
         }
       }
@@ -86,11 +96,11 @@ export function Timeline(props: TimelineProps) {
         });
       }
     });
-  }, []);
+  }, [heights]);
   useEffect(() => () => observer?.disconnect(), [observer]);
-  const refs = useRef(new Map<string, (el: HTMLDivElement | null) => void>());
+  const [rowRefs] = useState(() => new Map<string, (el: HTMLDivElement | null) => void>());
   const rowRef = (key: string) => {
-    let ref = refs.current.get(key);
+    let ref = rowRefs.get(key);
     if (!ref) {
       let current: HTMLDivElement | null = null;
       ref = (el) => {
@@ -98,49 +108,32 @@ export function Timeline(props: TimelineProps) {
         current = el;
         if (el && observer) observer.observe(el);
       };
-      refs.current.set(key, ref);
+      rowRefs.set(key, ref);
     }
     return ref;
   };
 
-  const commands = useMemo(
-    () => (agentRoom ? shown.map((s, i) => ({ s, i })).filter(({ s }) => !s.agentSide) : []),
-    [agentRoom, shown],
-  );
-
-  const updateCommandBar = useCallback(() => {
-    const el = scroller.current;
-    if (!el || commands.length === 0) {
-      setCommand(null);
-      return;
-    }
-    const top = list.current?.offsetTop ?? 0;
-    const tops = commands.map(({ i }) => top + offsets[i]);
-    const index = currentCommandIndex(tops, el.scrollTop);
-    const found = index >= 0 ? commands[index].s : null;
-    setCommand((c) =>
-      found === null ? null : c?.id === found.id && c.top === tops[index] ? c : { id: found.id, text: found.content, top: tops[index] },
-    );
-  }, [commands, offsets]);
+  // The sticky command bar follows the scroll position (updated once per frame).
+  const command = useMemo(() => {
+    if (!agentRoom) return null;
+    const commands = shown.map((s, i) => ({ s, i })).filter(({ s }) => !s.agentSide);
+    const tops = commands.map(({ i }) => view.listTop + offsets[i]);
+    const index = currentCommandIndex(tops, view.top);
+    return index >= 0 ? { text: commands[index].s.content, top: tops[index] } : null;
+  }, [agentRoom, shown, offsets, view]);
 
   const onScroll = () => {
     const el = scroller.current;
     if (!el) return;
     following.current = el.scrollHeight - el.scrollTop - el.clientHeight < FOLLOW_DISTANCE;
     cancelAnimationFrame(frame.current);
-    frame.current = requestAnimationFrame(() => {
-      setView((v) => (v.top === el.scrollTop && v.height === el.clientHeight ? v : { top: el.scrollTop, height: el.clientHeight }));
-      updateCommandBar();
-    });
+    frame.current = requestAnimationFrame(readView);
   };
 
   useEffect(() => {
     const el = scroller.current;
     if (!el) return;
-    const onResize = () => requestAnimationFrame(() => {
-      setView({ top: el.scrollTop, height: el.clientHeight });
-      updateCommandBar();
-    });
+    const onResize = () => requestAnimationFrame(readView);
     window.addEventListener('resize', onResize);
     const ro = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(onResize);
     ro?.observe(el);
@@ -148,7 +141,7 @@ export function Timeline(props: TimelineProps) {
       window.removeEventListener('resize', onResize);
       ro?.disconnect();
     };
-  }, [updateCommandBar]);
+  }, [readView]);
 
   const last = shown.at(-1);
   useLayoutEffect(() => {
@@ -189,7 +182,13 @@ export function Timeline(props: TimelineProps) {
           <span className={styles.commandText}>{commandLine(command.text)}</span>
         </button>
       )}
-      <div ref={scroller} className={styles.scroller} onScroll={onScroll} data-timeline style={{ position: 'relative' }}>
+      <div
+        ref={scroller}
+        className={styles.scroller}
+        onScroll={onScroll}
+        data-timeline
+        style={{ position: 'relative' }}
+      >
         {props.isLoadingHistory && shown.length === 0 && (
           <div className={styles.center} aria-label="불러오는 중">
             <LoaderCircle size={24} className="spin" />
