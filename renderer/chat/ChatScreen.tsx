@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { refreshPendingApprovals } from '../core/realtime';
+import { refreshPendingApprovals } from '../core/approvals';
+import { isRecord, useLatestGuard } from '../core/lib';
 import { useAuthStore } from '../core/session/useAuthStore';
 import { storage } from '../core/storage';
 import { toConversation, type Conversation } from '../core/stores/conversationRecord';
@@ -51,27 +52,23 @@ function useWideWindow(): boolean {
   return wide;
 }
 
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlots }: ChatScreenProps) {
   const conversations = useChatStore((s) => s.conversations);
   const user = useAuthStore((s) => s.user);
-  const userId = (user && typeof user.id === 'string' ? user.id : null) ?? storage.get('userId');
+  const userId = (user && typeof user.id === 'string' ? user.id : null) ?? storage.userId.get();
   const [chosenId, setChosenId] = useState<string | null>(conversationId || null);
   const [search, setSearch] = useState('');
   const [toggles, setToggles] = useState<ReadonlyMap<string, boolean>>(new Map());
   const [runtimeFor, setRuntimeFor] = useState<string | null>(null);
   const items = useMemo(() => conversations.map(toChatListItem), [conversations]);
   // Without a chosen room: the stored one once the list holds it, else the first root room.
-  const openId = chosenId ?? fallbackRoom(items, storage.get('selectedChatId'));
+  const openId = chosenId ?? fallbackRoom(items, storage.selectedChatId.get());
   const list = useRoomList(conversations, search, openId, toggles);
   const [contentTabs, setContentTabs] = useState<ContentTab[]>([]);
   const [activeTab, setActiveTab] = useState(MAIN_CHAT_TAB);
   const [blocked, setBlocked] = useState<ReadonlySet<string>>(new Set());
   const [blockedVersion, setBlockedVersion] = useState(0);
-  const [panelOpen, setPanelOpen] = useState(() => storage.get('roomPanelOpen') === '1');
+  const [panelOpen, setPanelOpen] = useState(() => storage.roomPanelOpen.get() === true);
   const [activeTasks, setActiveTasks] = useState<{ room: string | null; count: number | null }>({
     room: null,
     count: null,
@@ -97,27 +94,25 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
   }, []);
 
   useEffect(() => {
-    if (openId) storage.set('selectedChatId', openId);
-    else if (items.length > 0) storage.remove('selectedChatId');
+    if (openId) storage.selectedChatId.set(openId);
+    else if (items.length > 0) storage.selectedChatId.remove();
     useChatStore.getState().setOpenConversationId(openId);
     if (openId) void refreshPendingApprovals(openId);
   }, [openId, items.length]);
   useEffect(() => () => useChatStore.getState().setOpenConversationId(null), []);
 
+  const blockedGuard = useLatestGuard();
   useEffect(() => {
     if (!userId) return;
-    let alive = true;
+    const ticket = blockedGuard.next();
     moderationApi
       .listBlocked()
-      .then((answer) => alive && setBlocked(readBlockedIds(answer)))
+      .then((answer) => ticket.isCurrent() && setBlocked(readBlockedIds(answer)))
       .catch((error: unknown) => {
         console.warn('[chat] blocked users load failed:', error);
-        if (alive) setBlocked(new Set());
+        if (ticket.isCurrent()) setBlocked(new Set());
       });
-    return () => {
-      alive = false;
-    };
-  }, [userId, blockedVersion]);
+  }, [userId, blockedVersion, blockedGuard]);
 
   // A task deep link opens its room and a tab for the task.
   useEffect(() => {
@@ -177,7 +172,7 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
 
   const togglePanel = () =>
     setPanelOpen((v) => {
-      storage.set('roomPanelOpen', v ? '0' : '1');
+      storage.roomPanelOpen.set(!v);
       return !v;
     });
 

@@ -1,5 +1,8 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { useMessages, useSocket, useTyping, useVaneMonitoring } from '../core/realtime';
+import { useMessages } from '../core/realtime/useMessages';
+import { useSocket } from '../core/realtime/useSocket';
+import { useTyping } from '../core/realtime/useTyping';
+import { useVaneMonitoring } from '../core/realtime/useVaneMonitoring';
 import { useChatStore } from '../core/stores/useChatStore';
 import type { Conversation } from '../core/stores/conversationRecord';
 import { agentStatusText, useRoomActivity, ALL_ANSWERS } from './activity';
@@ -15,8 +18,8 @@ import {
 } from './rooms';
 import type { ChatSlots } from './slots';
 import { Composer, respondingMessage, shownMessages, Timeline, type ReportTarget } from './timeline';
-import { AGENT_SENDER_ID } from '../core/realtime';
-import { serverMessage } from '../core/api/http';
+import { AGENT_SENDER_ID } from '../core/realtime/messageMerge';
+import { userFacingError } from '../core/lib';
 import styles from './ChatScreen.module.css';
 
 export interface RoomViewProps {
@@ -87,7 +90,7 @@ export function RoomView(props: RoomViewProps) {
       await refreshList();
       if (created) props.onOpenRoom(created.id);
     } catch (error) {
-      window.alert(serverMessage(error, '새 탭을 만들지 못했어요.'));
+      window.alert(userFacingError(error, '새 탭을 만들지 못했어요.'));
     } finally {
       setCreating(false);
     }
@@ -97,7 +100,7 @@ export function RoomView(props: RoomViewProps) {
       await tabs.renameTab(id, title);
       await refreshList();
     } catch (error) {
-      window.alert(serverMessage(error, '탭 이름을 바꾸지 못했어요.'));
+      window.alert(userFacingError(error, '탭 이름을 바꾸지 못했어요.'));
     }
   };
   const closeTab = async (tab: RoomTab) => {
@@ -109,7 +112,7 @@ export function RoomView(props: RoomViewProps) {
       if (tab.id === room && rootId) props.onOpenRoom(rootId);
       await refreshList();
     } catch (error) {
-      window.alert(serverMessage(error, '탭을 닫지 못했어요.'));
+      window.alert(userFacingError(error, '탭을 닫지 못했어요.'));
     }
   };
 

@@ -9,7 +9,7 @@
 #include "platform/clock.hpp"
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
-#include "shell/app.hpp"
+#include "shell/application.hpp"
 #include "shell/embedded_assets.hpp"
 #include "shell/tray.hpp"
 #include "shell/updater.hpp"

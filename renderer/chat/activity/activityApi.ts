@@ -1,4 +1,4 @@
-import { apiClient, apiPath } from '../../core/api/http';
+import { apiClient, apiPath } from '../../core/api';
 
 export const activityApi = {
   activities: (conversationId: string, messageIds: readonly string[]) =>

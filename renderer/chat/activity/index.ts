@@ -1,3 +1,4 @@
+// Public entry of this folder: other folders import only from here.
 export { useRoomActivity, ALL_ANSWERS, type RoomActivity, type VaneStatus } from './useRoomActivity';
 export { activityApi } from './activityApi';
 export { readActivityEvent, mergeEvent, type ActivityEvent } from './activityEvent';

@@ -1,4 +1,4 @@
-import { apiClient, apiPath, apiRequest } from '../../core/api/http';
+import { apiClient, apiPath, apiRequest } from '../../core/api';
 
 export const roomTabsApi = {
   list: (conversationId: string) => apiClient.get<unknown>(apiPath`/api/conversations/${conversationId}/tabs`),

@@ -1,3 +1,4 @@
+// Public entry of this folder: other folders import only from here.
 export { RoomList, type RoomListProps, type NewChatKind } from './RoomList';
 export { RoomHeader, type RoomHeaderProps } from './RoomHeader';
 export { RoomTabsBar } from './RoomTabsBar';

@@ -1,11 +1,9 @@
 import { storage } from '../../core/storage';
 
-const key = (rootId: string) => `room-tab-last:${rootId}`;
-
 export function readLastTab(rootId: string): string | null {
-  return storage.get(key(rootId)) || null;
+  return storage.roomTabLast(rootId).get() || null;
 }
 
 export function rememberLastTab(rootId: string, tabId: string): void {
-  storage.set(key(rootId), tabId);
+  storage.roomTabLast(rootId).set(tabId);
 }

@@ -1,7 +1,5 @@
 import { storage } from '../../core/storage';
-import { mergeOrder, moveId, parseStoredOrder, restoreOrder } from './roomOrder';
-
-const ORDER_KEY = 'chat-order';
+import { mergeOrder, moveId, restoreOrder } from './roomOrder';
 
 /**
  * Holds the user's room order across list refreshes. The stored order is
@@ -21,11 +19,11 @@ export class RoomOrderKeeper {
     if (!this.ready) {
       if (activityIds.length === 0) return (this.lastOutput = null);
       this.ready = true;
-      const stored = parseStoredOrder(storage.get(ORDER_KEY));
+      const stored = storage.chatOrder.get();
       this.ids = stored ? restoreOrder(stored, activityIds) : null;
     } else if (this.ids) {
       const merged = mergeOrder(this.ids, activityIds);
-      if (merged.store) storage.set(ORDER_KEY, JSON.stringify(merged.ids));
+      if (merged.store) storage.chatOrder.set(merged.ids);
       this.ids = merged.ids;
     }
     return (this.lastOutput = this.ids);
@@ -36,6 +34,6 @@ export class RoomOrderKeeper {
     this.ids = moveId(shownOrder, moving, target);
     this.ready = true;
     this.lastInput = null;
-    storage.set(ORDER_KEY, JSON.stringify(this.ids));
+    storage.chatOrder.set(this.ids);
   }
 }

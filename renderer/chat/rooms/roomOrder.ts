@@ -2,24 +2,6 @@
 // The order is kept as ids only: a row always shows the room's fresh record,
 // and a room that is gone has no row, whichever way the list changed.
 
-export interface RoomOrder {
-  /** The custom order, or null while rooms follow activity order. */
-  ids: string[] | null;
-}
-
-/** Reads the stored order; null when absent or unreadable (logged). */
-export function parseStoredOrder(stored: string | null): string[] | null {
-  if (stored === null || stored === '') return null;
-  try {
-    const parsed: unknown = JSON.parse(stored);
-    if (!Array.isArray(parsed)) throw new TypeError('not a list');
-    return parsed.filter((id): id is string => typeof id === 'string');
-  } catch (error) {
-    console.warn('채팅 순서 복원 실패:', error);
-    return null;
-  }
-}
-
 /** First display: rooms missing from the stored order first (activity order), then the stored ones that exist. */
 export function restoreOrder(stored: readonly string[], activityIds: readonly string[]): string[] {
   const existing = new Set(activityIds);

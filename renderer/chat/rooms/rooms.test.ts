@@ -1,9 +1,9 @@
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { ChatListItem } from './chatListItem';
 import { toChatListItem } from './chatListItem';
 import { countBadge, clockTime, relativeTime } from './format';
 import { toPreview } from './preview';
-import { mergeOrder, moveId, parseStoredOrder, restoreOrder } from './roomOrder';
+import { mergeOrder, moveId, restoreOrder } from './roomOrder';
 import { fallbackRoom, groupClickTarget, roomRows } from './roomRows';
 import { activityOrder, buildTabGroups } from './tabGroups';
 import { toConversation } from '../../core/stores/conversationRecord';
@@ -132,17 +132,6 @@ describe('activity order and tab groups', () => {
 describe('custom order', () => {
   it('restores: missing rooms first in activity order, gone rooms skipped', () => {
     expect(restoreOrder(['x', 'b', 'gone', 'a'], ['n1', 'a', 'b', 'x', 'n2'])).toEqual(['n1', 'n2', 'x', 'b', 'a']);
-  });
-
-  it.each([
-    ['not json', null],
-    ['{"a":1}', null],
-    ['["a",3,"b"]', ['a', 'b']],
-  ])('parses %s', (stored, expected) => {
-    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
-    expect(parseStoredOrder(stored)).toEqual(expected);
-    expect(warn.mock.calls.length > 0).toBe(expected === null);
-    warn.mockRestore();
   });
 
   it('puts new rooms in front and drops gone rooms in the same refresh', () => {

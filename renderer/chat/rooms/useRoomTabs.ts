@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { useSocketEvent } from '../../core/realtime';
+import { useSocketEvent } from '../../core/realtime/useSocketEvent';
 import { roomTabsApi } from './api';
 import { rememberLastTab } from './lastTab';
 import {

@@ -1,7 +1,8 @@
 import { FileText, Hash, LoaderCircle, Paperclip, Send, Sparkles, Square, X } from 'lucide-react';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
-import { ApiError, serverMessage, uploadToApi, type UploadedFile } from '../../core/api/http';
+import { ApiError, uploadToApi, type UploadedFile } from '../../core/api';
+import { userFacingError } from '../../core/lib';
 import {
   composeContent,
   FILE_ONLY_CONTENT,
@@ -155,7 +156,7 @@ export function Composer(props: ComposerProps) {
           const status = failure instanceof ApiError ? failure.status : 0;
           console.error(`[upload] ${file.name} 실패: HTTP ${status}`);
           // Nothing is sent and nothing is lost: the files stay for another try.
-          setError(serverMessage(failure, `'${file.name}' 파일을 올리지 못했어요. 다시 보내 주세요.`));
+          setError(userFacingError(failure, `'${file.name}' 파일을 올리지 못했어요. 다시 보내 주세요.`));
           guard.current.failed();
           return;
         }

@@ -1,6 +1,7 @@
 import { LoaderCircle } from 'lucide-react';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { MonitorCards, type MonitorEvent } from '../../core/realtime';
+import { MonitorCards } from '../../core/realtime/MonitorCards';
+import type { MonitorEvent } from '../../core/realtime/useVaneMonitoring';
 import type { ProposalDecision } from '../../core/realtime/useVaneMonitoring';
 import { ALL_ANSWERS, type RoomActivity } from '../activity';
 import { MessageItem, type ReportTarget } from './MessageItem';

@@ -1,3 +1,4 @@
+// Public entry of this folder: other folders import only from here.
 export { Timeline, type TimelineProps } from './Timeline';
 export { Composer, type ComposerProps, type ComposerRoom, type Attachment } from './Composer';
 export type { ReportTarget } from './MessageItem';

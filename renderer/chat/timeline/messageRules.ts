@@ -1,4 +1,4 @@
-import { AGENT_SENDER_ID, type ChatMessage } from '../../core/realtime';
+import { AGENT_SENDER_ID, type ChatMessage } from '../../core/realtime/messageMerge';
 
 export interface ShownMessage {
   message: ChatMessage;
