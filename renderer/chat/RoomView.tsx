@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useConversation } from '../core/realtime/useConversation';
 import { useMessages } from '../core/realtime/useMessages';
 import { useSocket } from '../core/realtime/useSocket';
 import { useTyping } from '../core/realtime/useTyping';
@@ -51,6 +52,7 @@ export function RoomView(props: RoomViewProps) {
   const room = c.id;
   const agentRoom = c.isVane;
   const { socket, isConnected } = useSocket();
+  useConversation(room);
   const { messages, sendMessage, isSending, isLoadingHistory } = useMessages(room, props.reloadKey);
   const { typingUsers, startTyping, stopTyping } = useTyping(room);
   const nameOf = useCallback((id: string) => list.byId.get(id)?.name, [list.byId]);
