@@ -6,6 +6,10 @@ import { boundaries } from './build/eslint-boundaries.js';
 
 const root = fileURLToPath(new globalThis.URL('.', import.meta.url));
 
+// Host commands, shell operations and host events, spelled outside the contract file.
+const HOST_WIRE_NAMES =
+  '/^(open_external|pc_[a-z_]+|workflow_(start|status|stop)|detect_local_[a-z_]+|workflow-stop-requested|update-download-progress|app[.]version|updater[.](check|download|install)|process[.]restart|window[.]minimize)$/';
+
 export default tseslint.config(
   { ignores: ['dist/**', 'node_modules/**'] },
   js.configs.recommended,
@@ -28,6 +32,19 @@ export default tseslint.config(
       'no-restricted-properties': [
         'error',
         { object: 'window', property: 'localStorage', message: 'Use storage from core/storage.' },
+      ],
+    },
+  },
+  {
+    files: ['{core,chat,knowledge,settings}/**/*.{ts,tsx}'],
+    ignores: ['core/bridge/contract.ts', '**/*.test.{ts,tsx}', 'core/testing/**'],
+    rules: {
+      'no-restricted-syntax': [
+        'error',
+        {
+          selector: `Literal[value=${HOST_WIRE_NAMES}]`,
+          message: 'Host wire names live in core/bridge/contract.ts; use its constants.',
+        },
       ],
     },
   },
