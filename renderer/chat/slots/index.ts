@@ -1,5 +1,6 @@
+// Public entry of this folder: the props of every part other folders plug into the chat screen.
 import type { ComponentType } from 'react';
-import type { Conversation } from '../core/stores/conversationRecord';
+import type { Conversation } from '../../core/stores/conversationRecord';
 
 // What other folders put into the chat screen. Each slot is optional: the
 // screen works without it and shows the slot's place empty.
