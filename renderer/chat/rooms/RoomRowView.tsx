@@ -70,7 +70,7 @@ function RoomRowComponent(props: RoomRowProps) {
     .filter(Boolean)
     .join(' ');
   return (
-    <div role="listitem">
+    <div role="listitem" className={styles.item}>
       <div
         className={classes}
         data-room-row={item.id}

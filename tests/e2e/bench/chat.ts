@@ -168,6 +168,7 @@ async function main() {
   try {
     // (d) open a room of 10,000 messages, then scroll through it.
     const opens: number[] = [];
+    const transfers: number[] = [];
     const longest: number[] = [];
     let longCount = 0;
     const bigHistory = JSON.stringify(history('c-dal', 10_000, now));
@@ -193,6 +194,15 @@ async function main() {
           }),
       );
       opens.push(opened);
+      transfers.push(
+        await page.evaluate(
+          () =>
+            performance
+              .getEntriesByType('resource')
+              .filter((e) => e.name.includes('/c-dal/messages'))
+              .at(-1)?.duration ?? NaN,
+        ),
+      );
       const scroll = await page.evaluate(
         () =>
           new Promise<{ longest: number; count: number }>((resolve) => {
@@ -225,6 +235,7 @@ async function main() {
       `${ms(pct(opens, 0.5))}, ${ms(Math.max(...opens))}`,
       '< 200 ms',
     ]);
+    results.push(['(d) of which the answer of 10,000 messages arriving (median)', ms(pct(transfers, 0.5)), '']);
     results.push([
       '(d) longest main-thread task while scrolling it',
       `${ms(Math.max(...longest))} (${longCount} over 50 ms)`,
