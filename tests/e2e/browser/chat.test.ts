@@ -289,3 +289,34 @@ describe('room tabs', () => {
     await page.locator('[data-room-tab="c-hana"][aria-selected="true"]').waitFor();
   });
 });
+
+describe('people rooms', () => {
+  it('shows an agent message in a bubble with its emphasis as plain text and its addresses intact', async () => {
+    const page = await signedIn({ selectedChatId: 'c-team' });
+    for (let i = 0; i < 200 && !h.service.hooks.connections().some((c) => c.conversations.includes('c-team')); i++) {
+      await page.waitForTimeout(25);
+    }
+    h.service.hooks.emitToRoom('c-team', 'new_message', {
+      id: 'm-agent-bubble',
+      conversationId: 'c-team',
+      senderId: 'ai-vane',
+      content: '**굵게** 그리고 _x_, user_id_map, 2*3*4 [문서](https://ex.com/my_page_v2)',
+      createdAt: new Date().toISOString(),
+      isProgress: false,
+    });
+    const bubble = page.locator('[data-message-id="m-agent-bubble"]');
+    await bubble.getByText('굵게').first().waitFor();
+    const text = (await bubble.textContent()) ?? '';
+    assert.ok(text.includes('굵게 그리고 x, user_id_map, 2'), text);
+    assert.ok(!text.includes('**'), text);
+    const weights = await bubble
+      .locator('strong, em')
+      .evaluateAll((els) => els.map((e) => `${getComputedStyle(e).fontWeight}/${getComputedStyle(e).fontStyle}`));
+    assert.ok(
+      weights.every((w) => w === '400/normal'),
+      weights.join(','),
+    );
+    const href = await bubble.locator('a').first().getAttribute('href');
+    assert.equal(href, 'https://ex.com/my_page_v2');
+  });
+});
