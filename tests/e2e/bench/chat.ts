@@ -257,7 +257,7 @@ async function main() {
         route.fulfill({ status: 200, contentType: 'application/json', body: '[]' }),
       );
       await page.goto(`${service.url}/`);
-      await page.locator('[data-room-row="bench-199"]').waitFor({ timeout: 20_000 });
+      await page.locator('[data-room-row="bench-0"]').waitFor({ timeout: 20_000 });
       await page.waitForTimeout(500);
       for (let i = 0; i < TOGGLES; i++) {
         service.hooks.emitToUser(service.demo.id, 'room:working', { conversationId: `bench-${i * 6}`, working: true });
