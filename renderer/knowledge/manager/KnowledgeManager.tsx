@@ -1,0 +1,3 @@
+export function KnowledgeManager(_props: { onGoChat: () => void; onBack: () => void }) {
+  return null;
+}
