@@ -759,7 +759,7 @@ export const knowledgeArea = defineArea({
       // Children follow their parent in the served order.
       const slice = ctx.state.knowledge;
       const after = parent
-        ? slice.folders.findLastIndex((f) => f === parent || f.path.startsWith(`${parent.path}/`))
+        ? slice.folders.reduce((last, f, i) => (f === parent || f.path.startsWith(`${parent.path}/`) ? i : last), -1)
         : -1;
       if (after >= 0) slice.folders.splice(after + 1, 0, folder);
       else slice.folders.push(folder);
