@@ -1,5 +1,5 @@
 import { Loader2 } from 'lucide-react';
-import { useState, type ReactNode } from 'react';
+import { useRef, useState, type ReactNode } from 'react';
 import { isWindows } from '../../core/bridge';
 import { userFacingError } from '../../core/lib';
 import { knowledgeApi } from './knowledgeApi';
@@ -81,8 +81,11 @@ export function NoteDialog(props: {
 export function ProjectDialog(props: { onClose: () => void; onLinked: () => void }) {
   const [path, setPath] = useState('');
   const [working, setWorking] = useState(false);
+  // A ref, not the state: two Enters in one tick must not both send.
+  const sending = useRef(false);
   const link = async () => {
-    if (working || path.trim() === '') return;
+    if (sending.current || path.trim() === '') return;
+    sending.current = true;
     setWorking(true);
     try {
       const title = await knowledgeApi.linkProject(path);
@@ -96,6 +99,8 @@ export function ProjectDialog(props: { onClose: () => void; onLinked: () => void
     } catch (error) {
       window.alert(userFacingError(error, '프로젝트를 읽지 못했어요. 경로를 다시 확인해주세요.'));
       setWorking(false);
+    } finally {
+      sending.current = false;
     }
   };
   return (
