@@ -327,9 +327,10 @@ TEST_F(UpdateServiceTest, SignedVersionMustBeTheOfferedOne) {
 
 // Closing the app: a slow download ends at once, and nothing is installed or left behind.
 TEST_F(UpdateServiceTest, ShutDownEndsTransfersAndInstalls) {
-  server_.route("/slow", [this](LoopbackHttp::Connection& c) {
-    if (!c.send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(release_.size()) + "\r\n\r\n")) return;
-    for (std::size_t at = 0; at < release_.size() && c.send(release_.substr(at, 100)); at += 100) c.stall(100ms);
+  // A copy: the handler may outlive the fixture's members until the server stops.
+  server_.route("/slow", [body = release_](LoopbackHttp::Connection& c) {
+    if (!c.send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n")) return;
+    for (std::size_t at = 0; at < body.size() && c.send(body.substr(at, 100)); at += 100) c.stall(100ms);
   });
   auto c = config();
   c.release_limits.low_speed_bytes = 1;
