@@ -23,6 +23,7 @@ import { TeachDialog, workflowSession } from '../teach';
 import { DomainPanel } from './DomainPanel';
 import styles from './Library.module.css';
 import { applySourceEvent, eventToastText, readSourceEvent, sourceLine, withNewSource } from './sourceEvents';
+import { SourceRows } from './SourceRows';
 import { Toast, type ToastState } from './Toast';
 
 export const KIND_ICON: Record<string, ReactNode> = {
@@ -70,7 +71,7 @@ const SourceRow = memo(function SourceRow({
 }) {
   const line = sourceLine(source, kindLabel(source.kind), relativeTime(source.createdAt));
   return (
-    <button type="button" className={styles.row} onClick={() => onOpen(source.id)}>
+    <button type="button" className={`${styles.row} ${styles.sourceRow}`} onClick={() => onOpen(source.id)}>
       {KIND_ICON[source.kind] ?? KIND_ICON.NOTE}
       <div className={styles.rowMain}>
         <div className={styles.rowTitle}>{source.title}</div>
@@ -300,11 +301,10 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
         ) : shownSources.length === 0 ? (
           <p className={styles.muted}>아직 알려준 것이 없어요. 위에서 방법을 하나 골라 보세요.</p>
         ) : (
-          <div className={styles.rows}>
-            {shownSources.map((source) => (
-              <SourceRow key={source.id} source={source} onOpen={openSourceDetail} />
-            ))}
-          </div>
+          <SourceRows
+            items={shownSources}
+            renderRow={(source) => <SourceRow key={source.id} source={source} onOpen={openSourceDetail} />}
+          />
         )}
         {sources && sources.length > SHOWN_ROWS && (
           <button type="button" className={styles.ghost} onClick={() => setShowAll((v) => !v)}>

@@ -1,11 +1,13 @@
 import { Globe } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import type { WorkflowRecording } from '../../core/bridge';
 import { SendButton } from './SendFooter';
 import { shotBlob } from './shotBlob';
 import styles from './Teach.module.css';
 import { describeEvent, reviewMinutes } from './teachRules';
 import { Thumbnails } from './Thumbnails';
+
+const SHOTS_PER_FRAME = 4;
 
 const TIME_OF_DAY = new Intl.DateTimeFormat('ko-KR', {
   hour: '2-digit',
@@ -32,8 +34,15 @@ export function WorkflowReview({ record, busy, onRemoveShot, onRestart, onSubmit
   const [name, setName] = useState('');
   const [note, setNote] = useState('');
   const [timelineOpen, setTimelineOpen] = useState(false);
+  // The review paints first; the pictures are decoded a few per frame after it.
   // Shots keep their identity through removeShot, so each is decoded only once.
-  const blobs = useMemo(() => record.shots.map(shotBlob), [record.shots]);
+  const [decodedCount, setDecodedCount] = useState(0);
+  useEffect(() => {
+    if (decodedCount >= record.shots.length) return;
+    const frame = requestAnimationFrame(() => setDecodedCount((n) => n + SHOTS_PER_FRAME));
+    return () => cancelAnimationFrame(frame);
+  }, [decodedCount, record.shots.length]);
+  const blobs = useMemo(() => record.shots.slice(0, decodedCount).map(shotBlob), [record.shots, decodedCount]);
   const empty = record.timeline.length === 0;
 
   return (

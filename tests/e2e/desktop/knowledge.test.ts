@@ -113,6 +113,9 @@ describe(
       assert.ok(shots >= 2, review);
       await waitFor('the window back', async () => (await app.shell('window.is_minimized')).value === false);
 
+      await waitFor('the pictures', () =>
+        app.eval<boolean>(`return document.querySelectorAll('img[alt^="화면 "]').length === ${shots}`),
+      );
       await app.click('button[aria-label="화면 1 빼기"]');
       await until('one shot fewer', `화면 ${shots - 1}장을 기록했어요`);
       await app.type('input[aria-label="이름"]', '주간 보고 올리기');
