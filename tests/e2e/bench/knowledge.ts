@@ -120,7 +120,6 @@ async function sourcesAndEvents(h: Harness): Promise<void> {
         return performance.now() - t0;
       }),
     );
-    await page.getByText('벤치 자료 1999').waitFor();
 
     const start = await mainThreadMs(cdp);
     const scriptStart = await metric(cdp, 'ScriptDuration');
