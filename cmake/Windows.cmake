@@ -35,7 +35,8 @@ target_link_libraries(orvane_host PUBLIC nlohmann_json::nlohmann_json Threads::T
 # The shell's platform-free decisions, and the tray.
 add_library(orvane_shell_rules STATIC
   src/shell/navigation_policy.cpp src/shell/permission_policy.cpp src/shell/crash_reload.cpp
-  src/shell/shell_operations.cpp src/shell/shell_operation_router.cpp src/shell/process_service.cpp)
+  src/shell/shell_operations.cpp src/shell/shell_operation_router.cpp src/shell/process_service.cpp
+  src/shell/startup_trace.cpp)
 target_link_libraries(orvane_shell_rules PUBLIC orvane_host)
 add_library(orvane_tray STATIC src/shell/win32/tray.win32.cpp)
 target_link_libraries(orvane_tray PUBLIC orvane_host)
