@@ -99,7 +99,8 @@ export function WorkflowReview({ record, busy, onRemoveShot, onRestart, onSubmit
         <button type="button" className={styles.button} disabled={busy} onClick={onRestart}>
           다시 기록하기
         </button>
-        <SendButton busy={busy} disabled={empty} onClick={() => onSubmit(name, note, blobs)} />
+        {/* Every shot goes, including those not yet shown. */}
+        <SendButton busy={busy} disabled={empty} onClick={() => onSubmit(name, note, record.shots.map(shotBlob))} />
       </div>
     </>
   );
