@@ -1,7 +1,7 @@
 import { Loader2, ShieldCheck } from 'lucide-react';
 import type { ReactNode } from 'react';
-import type { KnowledgeCard } from '../records';
-import { cardLine, sourceIcon } from './CardList';
+import { sourceLabel, type KnowledgeCard } from '../records';
+import { sourceIcon } from './CardList';
 import type { KnowledgeStructure } from './knowledgeApi';
 import styles from './Manager.module.css';
 import { domainAge, domainBarWidth } from './vaultRules';
@@ -134,7 +134,9 @@ export function StructureView(props: {
                     {sourceIcon(card.source)}
                     <span className={styles.rowMain}>
                       <span className={styles.rowTitle}>{card.title}</span>
-                      <span className={styles.small}>{cardLine(card)}</span>
+                      <span className={styles.small}>
+                        {[card.domain, sourceLabel(card.source)].filter(Boolean).join(' · ')}
+                      </span>
                     </span>
                     {card.usageCount > 0 && <span className={styles.small}>바네가 {card.usageCount}번 활용</span>}
                   </button>
