@@ -221,4 +221,65 @@ describe('knowledge manager', () => {
     await page.getByRole('heading', { name: '바네에게 알려주기' }).waitFor();
     assert.doesNotMatch(page.url(), /view=manage/);
   });
+
+  it('writes know-how, edits, moves and deletes a card, and sets a team folder to admins only', async () => {
+    const page = await openKnowledge('?view=manage');
+    await page.getByRole('navigation', { name: '폴더' }).waitFor();
+    await page.getByRole('button', { name: '노하우 담기' }).click();
+    const note = page.getByRole('dialog', { name: '노하우 담기' });
+    await note.getByText('내 지식으로 저장됩니다.').waitFor();
+    await note.getByLabel('내용').fill('   ');
+    assert.equal(await note.getByRole('button', { name: '담기' }).isDisabled(), true, 'spaces are no body');
+    await note.getByLabel('제목').fill('견적 기준');
+    await note.getByLabel('내용').fill('500만 원이 넘으면 대표님 확인');
+    await note.getByRole('button', { name: '담기' }).click();
+    await note.waitFor({ state: 'detached' });
+
+    const row = page.getByRole('button', { name: /^견적 기준/ });
+    await row.click();
+    const patches: Record<string, unknown>[] = [];
+    page.on('request', (r) => {
+      if (r.method() === 'PATCH') patches.push(JSON.parse(r.postData() ?? '{}') as Record<string, unknown>);
+    });
+    await page.getByLabel('폴더 이동').selectOption({ label: '고객 응대/환불' });
+    await page.getByRole('navigation', { name: '폴더' }).getByRole('button', { name: '환불', exact: true }).click();
+    await row.click();
+    await page.getByRole('button', { name: '수정', exact: true }).click();
+    assert.equal(await page.getByRole('button', { name: '저장', exact: true }).isDisabled(), false);
+    await page.getByLabel('제목').fill('  ');
+    assert.equal(await page.getByRole('button', { name: '저장', exact: true }).isDisabled(), true);
+    await page.getByLabel('제목').fill(' 견적 보낼 때 기준 ');
+    await page.getByRole('button', { name: '저장', exact: true }).click();
+    const edited = page.getByRole('button', { name: /^견적 보낼 때 기준/ });
+    await edited.click();
+    page.once('dialog', (d) => void d.accept());
+    await page.getByRole('button', { name: '삭제', exact: true }).click();
+    await edited.waitFor({ state: 'detached' });
+    assert.deepEqual(patches.slice(0, 2), [
+      { folderId: 'kf-cs-refund' },
+      { title: '견적 보낼 때 기준', summary: '500만 원이 넘으면 대표님 확인' },
+    ]);
+
+    // Team knowledge: the owner sets a folder without subfolders to admins only, asking nothing.
+    await page.getByRole('group', { name: '누구의 지식' }).getByRole('button', { name: '오르베인 스튜디오' }).click();
+    const access = page.getByLabel('개발 권한');
+    await access.waitFor();
+    let asked = false;
+    page.once('dialog', (d) => {
+      asked = true;
+      void d.dismiss();
+    });
+    await access.selectOption('ADMIN');
+    await page.waitForResponse(
+      (r) => r.request().method() === 'PATCH' && r.url().includes('/api/vault/folders/kf-dev'),
+    );
+    assert.equal(asked, false);
+    assert.deepEqual(patches.at(-1), { accessLevel: 'ADMIN', roomId: null, cascade: false });
+    await page.getByRole('button', { name: /배포 전 마이그레이션 확인/ }).waitFor();
+    assert.equal(
+      await page.getByRole('button', { name: /환불 처리 순서/ }).count(),
+      0,
+      "no personal card in the team's list",
+    );
+  });
 });
