@@ -1,2 +1,14 @@
 // Public entry of this folder: other folders import only from here.
-export {};
+export {
+  teamApi,
+  scopeApi,
+  managesTeam,
+  isTeamRole,
+  ROLE_LABELS,
+  type TeamRole,
+  type TeamSummary,
+  type TeamDetail,
+  type TeamMember,
+  type InviteResult,
+  type ShareScope,
+} from './teamApi';
