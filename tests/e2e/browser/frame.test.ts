@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { backgroundOf, localStorageOf, startHarness, type Harness } from './harness.ts';
+import { backgroundOf, localStorageOf, startHarness, tokenRenewed, type Harness } from './harness.ts';
 
 let h: Harness;
 let token: string;
@@ -32,9 +32,7 @@ const DARK_RAIL = 'rgb(14, 13, 21)';
 async function signedIn(storage: Record<string, string> = {}, colorScheme: 'light' | 'dark' = 'light'): Promise<Page> {
   const page = await h.open({ apiUrl: h.service.apiUrl, authToken: token, ...storage }, { colorScheme });
   await page.getByTestId('avatar').waitFor();
-  // A stored sign-in renews its token at start, retiring the old one: a reload or a
-  // request in the middle of that would go out with a token the service no longer knows.
-  await page.waitForFunction((stored) => localStorage.getItem('authToken') !== stored, token);
+  await tokenRenewed(page, token);
   return page;
 }
 

@@ -115,6 +115,15 @@ export async function startHarness(options: HarnessOptions = {}): Promise<Harnes
   };
 }
 
+/**
+ * Waits until a page started with a stored sign-in has renewed its token. The
+ * service retires the old token at once: a reload or a send in the middle of the
+ * renewal would go out with a token it no longer knows.
+ */
+export async function tokenRenewed(page: Page, stored: string): Promise<void> {
+  await page.waitForFunction((old) => localStorage.getItem('authToken') !== old, stored);
+}
+
 /** Signs in on the login screen, as a user would. */
 export async function signIn(page: Page, email: string, password: string): Promise<void> {
   await page.getByLabel('이메일').fill(email);
