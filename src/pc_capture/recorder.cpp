@@ -4,6 +4,7 @@
 
 #include "pc_capture/click_marker.hpp"
 #include "pc_capture/window_filter.hpp"
+#include "platform/callback_guard.hpp"
 
 namespace orvane::pc_capture {
 namespace {
@@ -191,7 +192,10 @@ Outcome Recorder::start() {
     state.data.started_at = services_.clock.wall_ms();
   }
   try {
-    thread_ = std::thread([this, pointer = std::move(pointer)] { run_recorder_loop(services_, *pointer); });
+    thread_ = std::thread([this, pointer = std::move(pointer)] {
+      // A loop that fails ends the sampling, not the app.
+      platform::guarded([&] { run_recorder_loop(services_, *pointer); }, [] {});
+    });
   } catch (const std::system_error& e) {
     state.recording.store(false);
     std::lock_guard lock(state.lock);

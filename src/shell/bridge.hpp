@@ -19,7 +19,10 @@ class Bridge {
 
   // `from_our_page`: the web view shows our own origin at this moment.
   // Message: {"secret":…, "kind":"command"|"shell", "name":…, "args":{…}}.
+  // `done` is called exactly once (on the main thread, as the dispatcher says).
   void handle(const Json& message, bool from_our_page, Dispatcher::Completion done);
+  // The same for the message's JSON text as the page's script wrote it.
+  void handle_text(std::string_view text, bool from_our_page, Dispatcher::Completion done);
 
   const std::string& secret() const { return secret_; }
 

@@ -98,9 +98,11 @@ class FakeCapture final : public platform::CaptureFacility {
   std::optional<std::string> fail_enumeration;
   std::function<std::vector<platform::PointerSample>()> pointer_script;
   int window_pictures_taken = 0;
+  std::vector<std::thread::id> threads;  // where each enumeration ran
 
   std::vector<platform::WindowInfo> windows() override {
     std::lock_guard lock(mutex);
+    threads.push_back(std::this_thread::get_id());
     if (fail_enumeration) throw platform::CaptureError(*fail_enumeration);
     return window_list;
   }
@@ -113,6 +115,7 @@ class FakeCapture final : public platform::CaptureFacility {
   }
   std::vector<platform::MonitorInfo> monitors() override {
     std::lock_guard lock(mutex);
+    threads.push_back(std::this_thread::get_id());
     return monitor_list;
   }
   platform::Picture monitor_picture(const platform::MonitorInfo& m) override {

@@ -11,12 +11,14 @@ G_GNUC_END_IGNORE_DEPRECATIONS
 #include <functional>
 #include <string>
 
+#include "platform/callback_guard.hpp"
 #include "shell/tray.hpp"
 
 namespace orvane::shell {
 namespace {
 
 using pc_capture::TrayChoice;
+using platform::c_callback;
 
 constexpr const char* kTrayId = "orvane-workflow";
 constexpr const char* kTooltip = "Orvane — PC 작업 기록 중";
@@ -59,8 +61,8 @@ class GtkRecordingTray final : public pc_capture::RecordingTray {
     gtk_status_icon_set_name(status_icon_, kTrayId);
     gtk_status_icon_set_title(status_icon_, kTooltip);
     gtk_status_icon_set_tooltip_text(status_icon_, kTooltip);
-    g_signal_connect(status_icon_, "activate", G_CALLBACK(on_status_activate), this);
-    g_signal_connect(status_icon_, "popup-menu", G_CALLBACK(on_status_popup), this);
+    g_signal_connect(status_icon_, "activate", G_CALLBACK(c_callback<&GtkRecordingTray::on_status_activate>), this);
+    g_signal_connect(status_icon_, "popup-menu", G_CALLBACK(c_callback<&GtkRecordingTray::on_status_popup>), this);
     gtk_status_icon_set_visible(status_icon_, TRUE);
     G_GNUC_END_IGNORE_DEPRECATIONS
 #endif
@@ -97,7 +99,7 @@ class GtkRecordingTray final : public pc_capture::RecordingTray {
     GtkWidget* item = gtk_menu_item_new_with_label(text);
     gtk_widget_set_name(item, id);
     g_object_set_data(G_OBJECT(item), "orvane-choice", GINT_TO_POINTER(static_cast<int>(choice) + 1));
-    g_signal_connect(item, "activate", G_CALLBACK(on_item), this);
+    g_signal_connect(item, "activate", G_CALLBACK(c_callback<&GtkRecordingTray::on_item>), this);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu_), item);
   }
 

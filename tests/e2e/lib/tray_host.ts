@@ -114,6 +114,21 @@ export class TrayHost {
     ]);
   }
 
+  // True once the item's owner has left the bus (its process has ended).
+  async gone(item: TrayItem): Promise<boolean> {
+    const reply = await this.bus.call(
+      new Message({
+        destination: 'org.freedesktop.DBus',
+        path: '/org/freedesktop/DBus',
+        interface: 'org.freedesktop.DBus',
+        member: 'NameHasOwner',
+        signature: 's',
+        body: [item.sender],
+      }),
+    );
+    return reply?.body[0] === false;
+  }
+
   stop(): void {
     this.bus.disconnect();
   }
