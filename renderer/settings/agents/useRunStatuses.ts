@@ -1,0 +1,24 @@
+import { useEffect, useState } from 'react';
+import { agentControlApi } from './agentsApi';
+import { startStatusPoller, type StatusMap } from './statusPoller';
+
+/** Run status of the given agents while the caller is mounted; restarts when the set of ids changes. */
+export function useRunStatuses(ids: readonly string[]): StatusMap {
+  const [statuses, setStatuses] = useState<StatusMap>({});
+  const key = [...ids].sort().join('\n');
+  useEffect(() => {
+    if (key === '') return;
+    const poller = startStatusPoller({
+      ids: key.split('\n'),
+      fetchStatus: (id, signal) => agentControlApi.status(id, signal),
+      onStatus: (id, status) =>
+        setStatuses((old) =>
+          old[id]?.status === status.status && old[id]?.vaneStatus === status.vaneStatus
+            ? old
+            : { ...old, [id]: status },
+        ),
+    });
+    return () => poller.stop();
+  }, [key]);
+  return statuses;
+}

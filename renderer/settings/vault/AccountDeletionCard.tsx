@@ -1,0 +1,3 @@
+export function AccountDeletionCard() {
+  return null;
+}
