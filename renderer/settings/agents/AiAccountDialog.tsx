@@ -33,9 +33,6 @@ export function AiAccountDialog({
   const [applying, setApplying] = useState(false);
   return (
     <Dialog title={mode === 'own' ? '내 AI 계정 연결' : 'Orvane AI 모델 선택'} busy={applying} onClose={onClose}>
-      <button type="button" className={styles.iconButton} aria-label="닫기" onClick={onClose}>
-        ×
-      </button>
       {mode === 'own' ? (
         <OwnAccount applying={applying} setApplying={setApplying} onClose={onClose} onApplied={onApplied} />
       ) : (

@@ -1,7 +1,7 @@
 import type { ReactNode } from 'react';
 import styles from './Kit.module.css';
 
-/** A modal dialog; a click outside closes it unless `busy` (a request is running). */
+/** A modal dialog; a click outside closes it unless `busy` (a request is running); the close mark always does. */
 export function Dialog({
   title,
   busy = false,
@@ -21,7 +21,12 @@ export function Dialog({
       }}
     >
       <div className={styles.dialog} role="dialog" aria-modal="true" aria-label={title}>
-        <h3 className={styles.dialogTitle}>{title}</h3>
+        <div className={styles.dialogHead}>
+          <h3 className={styles.dialogTitle}>{title}</h3>
+          <button type="button" className={styles.closeMark} aria-label="닫기" onClick={onClose}>
+            ×
+          </button>
+        </div>
         {children}
       </div>
     </div>
