@@ -30,20 +30,53 @@ add_library(orvane_host STATIC ${ORVANE_HOST_SOURCES})
 target_include_directories(orvane_host PUBLIC src)
 target_compile_definitions(orvane_host PUBLIC ORVANE_VERSION="${ORVANE_APP_VERSION}")
 target_link_libraries(orvane_host PUBLIC nlohmann_json::nlohmann_json Threads::Threads
-  user32 gdi32 dwmapi version shell32 ole32 oleaut32 windowscodecs)
+  user32 gdi32 dwmapi version shell32 ole32 oleaut32 windowscodecs advapi32)
 
 # The shell's platform-free decisions, and the tray.
 add_library(orvane_shell_rules STATIC
   src/shell/navigation_policy.cpp src/shell/permission_policy.cpp src/shell/crash_reload.cpp
-  src/shell/shell_operations.cpp src/shell/shell_operation_router.cpp src/shell/process_service.cpp)
+  src/shell/shell_operations.cpp src/shell/shell_operation_router.cpp src/shell/process_service.cpp
+  src/shell/startup_trace.cpp)
 target_link_libraries(orvane_shell_rules PUBLIC orvane_host)
 add_library(orvane_tray STATIC src/shell/win32/tray.win32.cpp)
 target_link_libraries(orvane_tray PUBLIC orvane_host)
 
-# --- the app ---
-set(ORVANE_WEBVIEW2_SDK_DIR "" CACHE PATH "The restored Microsoft.Web.WebView2 package (scripts/windows-sdk.sh)")
 set(ORVANE_SODIUM_DLL "" CACHE FILEPATH "libsodium.dll for Windows x64")
 set(ORVANE_SODIUM_INCLUDE_DIR "" CACHE PATH "Folder holding sodium.h")
+# libsodium: its Windows DLL, with the build machine's headers when none are given.
+if(NOT ORVANE_SODIUM_INCLUDE_DIR)
+  set(ORVANE_SODIUM_SHIM ${CMAKE_BINARY_DIR}/sodium-include)
+  file(MAKE_DIRECTORY ${ORVANE_SODIUM_SHIM})
+  file(CREATE_LINK /usr/include/sodium.h ${ORVANE_SODIUM_SHIM}/sodium.h COPY_ON_ERROR SYMBOLIC)
+  file(CREATE_LINK /usr/include/sodium ${ORVANE_SODIUM_SHIM}/sodium COPY_ON_ERROR SYMBOLIC)
+  set(ORVANE_SODIUM_INCLUDE_DIR ${ORVANE_SODIUM_SHIM})
+endif()
+if(MSVC)
+  # MSVC links through an import library: take the package manager's libsodium.
+  find_package(unofficial-sodium CONFIG REQUIRED)
+  add_library(orvane_sodium ALIAS unofficial-sodium::sodium)
+else()
+  if(NOT EXISTS "${ORVANE_SODIUM_DLL}")
+    message(FATAL_ERROR "libsodium.dll not found: set ORVANE_SODIUM_DLL (scripts/windows-sdk.sh restores it)")
+  endif()
+  # GNU ld links against the DLL itself.
+  add_library(orvane_sodium SHARED IMPORTED)
+  set_target_properties(orvane_sodium PROPERTIES IMPORTED_LOCATION ${ORVANE_SODIUM_DLL}
+    IMPORTED_IMPLIB ${ORVANE_SODIUM_DLL} INTERFACE_INCLUDE_DIRECTORIES ${ORVANE_SODIUM_INCLUDE_DIR})
+endif()
+
+# The updater: manifest, signature, WinHTTP transfers, the staged release and
+# the system installer that runs it.
+add_library(orvane_updater STATIC
+  src/shell/updater.cpp src/shell/update_manifest.cpp src/shell/update_url.cpp src/shell/version.cpp
+  src/shell/minisign.cpp src/shell/win32/http_fetch.win32.cpp src/shell/win32/install.win32.cpp)
+target_compile_definitions(orvane_updater PRIVATE
+  ORVANE_UPDATE_ENDPOINT="${ORVANE_UPDATE_ENDPOINT}" ORVANE_UPDATE_PUBKEY="${ORVANE_UPDATE_PUBKEY}"
+  ORVANE_AUTOMATION=$<BOOL:${ORVANE_AUTOMATION}>)
+target_link_libraries(orvane_updater PUBLIC orvane_host orvane_sodium winhttp)
+
+# --- the app ---
+set(ORVANE_WEBVIEW2_SDK_DIR "" CACHE PATH "The restored Microsoft.Web.WebView2 package (scripts/windows-sdk.sh)")
 set(ORVANE_EMBED_TOOL "" CACHE FILEPATH "orvane-embed built for the build machine (cross builds)")
 
 # The pinned SDK version is the one the restore project names.
@@ -57,21 +90,6 @@ else()
   # mingw's header is eventtoken.h; the SDK asks for EventToken.h.
   set(ORVANE_WIN_SHIMS ${CMAKE_BINARY_DIR}/win-shims)
   file(WRITE ${ORVANE_WIN_SHIMS}/EventToken.h "#include <eventtoken.h>\n")
-
-  # libsodium: its Windows DLL, with the build machine's headers when none are given.
-  if(NOT ORVANE_SODIUM_INCLUDE_DIR)
-    set(ORVANE_SODIUM_SHIM ${CMAKE_BINARY_DIR}/sodium-include)
-    file(MAKE_DIRECTORY ${ORVANE_SODIUM_SHIM})
-    file(CREATE_LINK /usr/include/sodium.h ${ORVANE_SODIUM_SHIM}/sodium.h COPY_ON_ERROR SYMBOLIC)
-    file(CREATE_LINK /usr/include/sodium ${ORVANE_SODIUM_SHIM}/sodium COPY_ON_ERROR SYMBOLIC)
-    set(ORVANE_SODIUM_INCLUDE_DIR ${ORVANE_SODIUM_SHIM})
-  endif()
-  if(NOT EXISTS "${ORVANE_SODIUM_DLL}")
-    message(FATAL_ERROR "libsodium.dll not found: set ORVANE_SODIUM_DLL (scripts/windows-sdk.sh restores it)")
-  endif()
-  add_library(orvane_sodium SHARED IMPORTED)
-  set_target_properties(orvane_sodium PROPERTIES IMPORTED_LOCATION ${ORVANE_SODIUM_DLL}
-    IMPORTED_IMPLIB ${ORVANE_SODIUM_DLL} INTERFACE_INCLUDE_DIRECTORIES ${ORVANE_SODIUM_INCLUDE_DIR})
 
   # The interface, embedded as it is: this build has no zstd.
   set(ORVANE_EMBEDDED_ASSETS_CPP ${CMAKE_BINARY_DIR}/embedded_assets.cpp)
@@ -96,14 +114,14 @@ else()
     VERBATIM)
 
   add_library(orvane_shell STATIC
-    src/shell/bridge.cpp src/shell/embedded_assets.cpp src/shell/update_manifest.cpp src/shell/version.cpp
-    src/shell/win32/update_service.win32.cpp src/shell/win32/install.win32.cpp
+    src/shell/bridge.cpp src/shell/embedded_assets.cpp
     src/shell/webview2/application.webview2.cpp src/shell/webview2/environment_options.webview2.cpp
     src/shell/webview2/page_script.webview2.cpp)
   target_include_directories(orvane_shell SYSTEM PUBLIC ${ORVANE_WIN_SHIMS} ${ORVANE_WEBVIEW2_NATIVE}/include)
   target_compile_definitions(orvane_shell PUBLIC ORVANE_ASSETS_STORED=1
     ORVANE_UPDATE_ENDPOINT="${ORVANE_UPDATE_ENDPOINT}" ORVANE_UPDATE_PUBKEY="${ORVANE_UPDATE_PUBKEY}")
-  target_link_libraries(orvane_shell PUBLIC orvane_shell_rules orvane_tray orvane_sodium shlwapi advapi32)
+  target_link_libraries(orvane_shell PUBLIC orvane_shell_rules orvane_tray orvane_updater orvane_sodium shlwapi
+    advapi32)
 
   set(ORVANE_WIN32_DIR ${CMAKE_SOURCE_DIR}/src/shell/win32)
   string(REPLACE "." "," ORVANE_RC_VERSION "${ORVANE_APP_VERSION}.0")
@@ -116,7 +134,7 @@ else()
   # The loader and libsodium go beside the executable.
   add_custom_command(TARGET orvane POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ORVANE_WEBVIEW2_NATIVE}/x64/WebView2Loader.dll
-            ${ORVANE_SODIUM_DLL} ${CMAKE_BINARY_DIR}
+            $<TARGET_FILE:orvane_sodium> ${CMAKE_BINARY_DIR}
     VERBATIM)
 endif()
 

@@ -14,3 +14,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Header-only and source-built dependencies come from the build machine's packages.
 set(ORVANE_JSON_INCLUDE_DIR /usr/include CACHE PATH "Folder holding nlohmann/json.hpp")
 set(ORVANE_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources, built for Windows")
+# ctest runs the Windows test executables under wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)

@@ -13,6 +13,10 @@ if ! command -v dotnet >/dev/null 2>&1; then
   exit 0
 fi
 bash scripts/windows-sdk.sh
+if [ ! -f build-win/sdk/.restored ]; then
+  echo "build-windows: skipped, the SDK packages could not be fetched (scripts/windows-sdk.sh printed the error)"
+  exit 0
+fi
 # The interface is built once, by the Linux build, and embedded in both apps.
 [ -f build/renderer-dist/index.html ] || bash scripts/build.sh
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \

@@ -6,9 +6,9 @@ cd "$(dirname "$0")/.."
 
 APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
+  clang libclang-rt-14-dev libfuzzer-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libx11-dev libxcomposite-dev libxrandr-dev libxi-dev libxfixes-dev
-  libayatana-appindicator3-dev
   libjpeg62-turbo-dev libzstd-dev libsodium-dev libcurl4-openssl-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest
   g++-mingw-w64-x86-64-posix wine64

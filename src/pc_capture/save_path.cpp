@@ -66,7 +66,7 @@ SavePathResult resolve_save_path(const fs::path& home, std::string_view raw) {
   for (std::size_t i = 0; i < parts->size(); ++i) {
     out.full /= (*parts)[i];
     if (i < home_parts->size()) continue;
-    if ((*parts)[i].string().starts_with('.')) return kHiddenPart;
+    if (utf8_from_path((*parts)[i]).starts_with('.')) return kHiddenPart;
     out.relative /= (*parts)[i];
   }
   return out;

@@ -11,6 +11,8 @@
 namespace orvane::shell {
 
 inline constexpr std::string_view kBridgeRefused = "이 페이지에서는 앱 기능을 쓸 수 없어요.";
+// A call whose handling failed in an unforeseen way: the page still gets an answer.
+inline constexpr std::string_view kCallFailed = "앱 기능을 처리하지 못했어요. 다시 시도해 주세요.";
 
 class Bridge {
  public:

@@ -40,26 +40,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-struct UrlParts {
-  std::string scheme;  // lower case
-  std::string host;    // lower case
-};
-
-std::optional<UrlParts> parts_of(std::string_view url) {
-  const std::string text(url);
-  std::unique_ptr<CURLU, CurlDeleter> u(curl_url());
-  if (!u || curl_url_set(u.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return std::nullopt;
-  CurlText scheme;
-  CurlText host;
-  if (curl_url_get(u.get(), CURLUPART_SCHEME, &scheme.text, 0) != CURLUE_OK ||
-      curl_url_get(u.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK) {
-    return std::nullopt;
-  }
-  UrlParts parts{lower(scheme.text), lower(host.text)};
-  if (parts.host.empty()) return std::nullopt;
-  return parts;
-}
-
 struct Transfer {
   Transfer(const FetchLimits& l, const FetchHandlers& h, CURL* c, Clock::time_point d, const std::stop_token& s)
       : limits(l), handlers(h), curl(c), deadline(d), stop(s) {}
@@ -201,18 +181,19 @@ CURLcode perform(CURL* curl, const std::stop_token& stop) {
 
 }  // namespace
 
-bool is_allowed_update_url(std::string_view url, bool loopback_http) {
-  const auto parts = parts_of(url);
-  if (!parts) return false;
-  if (parts->scheme == "https") return true;
-  const auto& host = parts->host;
-  return loopback_http && parts->scheme == "http" && (host == "127.0.0.1" || host == "[::1]" || host == "localhost");
-}
-
-bool is_allowed_next_url(std::string_view from, std::string_view to, bool loopback_http) {
-  if (!is_allowed_update_url(to, loopback_http)) return false;
-  const auto before = parts_of(from);
-  return !before || before->scheme != "https" || parts_of(to)->scheme == "https";
+std::optional<UrlParts> parse_update_url(std::string_view url) {
+  const std::string text(url);
+  std::unique_ptr<CURLU, CurlDeleter> u(curl_url());
+  if (!u || curl_url_set(u.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  CurlText scheme;
+  CurlText host;
+  if (curl_url_get(u.get(), CURLUPART_SCHEME, &scheme.text, 0) != CURLUE_OK ||
+      curl_url_get(u.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  UrlParts parts{lower(scheme.text), lower(host.text)};
+  if (parts.host.empty()) return std::nullopt;
+  return parts;
 }
 
 long http_get(const std::string& first_url, const FetchLimits& limits, const FetchHandlers& handlers,

@@ -39,6 +39,14 @@ class FetchStopped : public UpdateError {
   FetchStopped() : UpdateError("앱을 닫는 중이라 받기를 멈췄어요.") {}
 };
 
+struct UrlParts {
+  std::string scheme;  // lower case
+  std::string host;    // lower case, IPv6 in brackets
+};
+// The backend's own URL parser (the one that will make the request); nothing
+// when the address is not absolute or has no host.
+std::optional<UrlParts> parse_update_url(std::string_view url);
+
 // https; http only to this machine and only with `loopback_http`.
 bool is_allowed_update_url(std::string_view url, bool loopback_http);
 // An address reached from `from` (a redirect, or the release a manifest names):

@@ -79,11 +79,16 @@ class PointerScript {
   PointerScript& up(std::size_t samples = 1) { return add(samples, false, 0, 0); }
   PointerScript& down(std::int32_t x, std::int32_t y, std::size_t samples = 1) { return add(samples, true, x, y); }
   PointerScript& click(std::int32_t x, std::int32_t y) { return down(x, y).up(); }
+  // A sample from a source that judges each press itself.
+  PointerScript& presses(std::vector<platform::PointerPress> list) {
+    samples.push_back(platform::PointerSample{false, 0, 0, true, std::move(list)});
+    return *this;
+  }
   std::vector<platform::PointerSample> samples;
 
  private:
   PointerScript& add(std::size_t n, bool pressed, std::int32_t x, std::int32_t y) {
-    for (std::size_t i = 0; i < n; ++i) samples.push_back(platform::PointerSample{pressed, false, false, x, y});
+    for (std::size_t i = 0; i < n; ++i) samples.push_back(platform::PointerSample{pressed, x, y, false, {}});
     return *this;
   }
 };

@@ -124,14 +124,35 @@ TEST(RecorderLoop, SecondClickHalfASecondLaterHasNoPicture) {
   EXPECT_EQ(h.state.data.shots.size(), 1u);
 }
 
-TEST(RecorderLoop, PressBetweenSamplesCounts) {
+TEST(RecorderLoop, PressesJudgedByTheSourceAreOneClickEachOnTheirWindow) {
   RecorderHarness h;
+  // A small menu of the editor, over the browser: judged at the press it is
+  // the editor's, although the browser is what lies there by the next sample.
+  auto menu = window(7, "Editor", "report.txt", Frame{500, 500, 90, 40});
+  auto own_menu = window(8, "Orvane", "", Frame{500, 500, 90, 40}, kOwnPid);
+  auto excluded = window(5, "Dock", "", Frame{500, 500, 90, 40});
+  const auto press = [](std::int32_t x, std::int32_t y, std::optional<platform::WindowInfo> w, bool popup) {
+    return platform::PointerPress{x, y, true, std::move(w), popup};
+  };
   PointerScript script;
-  script.up(2);
-  script.samples.push_back({false, true, false, 150, 150});
-  script.up(3);
+  script.presses({press(510, 520, menu, true)})
+      .down(510, 520, 10)  // the same press seen held: no second click
+      .presses({press(510, 520, own_menu, true), press(510, 520, excluded, true), press(10, 10, std::nullopt, false)})
+      // The menu's size reported for an ordinary window is below the listing rule.
+      .presses({press(550, 550, h.capture.window_list[1], false), press(520, 510, menu, false)})
+      // A source that leaves the look-up to the recorder: the list at the press position.
+      .presses({platform::PointerPress{150, 150, false, std::nullopt, false}});
+  for (auto& sample : script.samples) sample.reports_presses = true;
   h.run(script);
-  EXPECT_EQ(h.events_of("click").size(), 1u);
+  const auto clicks = h.events_of("click");
+  ASSERT_EQ(clicks.size(), 3u);
+  EXPECT_EQ(clicks[0].app, "Editor");
+  EXPECT_EQ(clicks[0].window, "report.txt");
+  EXPECT_EQ(std::pair(*clicks[0].x, *clicks[0].y), std::pair(10, 20));
+  EXPECT_EQ(clicks[1].app, "Browser");
+  EXPECT_EQ(clicks[1].x, 550);
+  EXPECT_EQ(clicks[2].app, "Editor");
+  EXPECT_EQ(clicks[2].x, 50);
 }
 
 TEST(RecorderLoop, ClicksThatRecordNothing) {
@@ -142,11 +163,9 @@ TEST(RecorderLoop, ClicksThatRecordNothing) {
   h.capture.window_list[2].frame = Frame{0, 0, 100, 60};  // the browser is now too small to list
   PointerScript script;
   script
-      .click(1100, 700)                                     // own window
-      .click(50, 50)                                        // unlisted window on top of an excluded one
-      .click(3000, 3000);                                   // no window there
-  script.samples.push_back({true, false, true, 150, 150});  // over the tray menu
-  script.up();
+      .click(1100, 700)    // own window
+      .click(50, 50)       // unlisted window on top of an excluded one
+      .click(3000, 3000);  // no window there
   h.run(script);
   EXPECT_TRUE(h.events_of("click").empty());
 }
@@ -241,7 +260,7 @@ class StepPointer final : public platform::PointerSource {
   int n_ = 0;
 };
 
-platform::PointerSample pressed_at(std::int32_t x, std::int32_t y) { return {true, false, false, x, y}; }
+platform::PointerSample pressed_at(std::int32_t x, std::int32_t y) { return {true, x, y, false, {}}; }
 
 TEST(RecorderLoop, TheTopmostWindowUnderThePointerIsClickedAndFrameEdgesCount) {
   RecorderHarness h;

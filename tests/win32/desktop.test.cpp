@@ -238,12 +238,14 @@ TEST(Win32Desktop, PointerSeesAQuickClickBetweenSamples) {
   std::this_thread::sleep_for(100ms);
   const auto after = pointer->sample();
   ASSERT_TRUE(after);
-  EXPECT_TRUE(after->left_pressed_between);
+  EXPECT_TRUE(after->reports_presses);
+  ASSERT_EQ(after->presses.size(), 1u);
+  EXPECT_EQ(std::pair(after->presses[0].x, after->presses[0].y), std::pair(1200, 700));
   EXPECT_FALSE(after->left_pressed);
   EXPECT_EQ(after->x, 1200);
   EXPECT_EQ(after->y, 700);
   const auto again = pointer->sample();
-  EXPECT_FALSE(again->left_pressed_between) << "each press is reported once";
+  EXPECT_TRUE(again->presses.empty()) << "each press is reported once";
 }
 
 TEST(Win32Desktop, RecorderTakesClicksAndFocusChangesOfOtherApplications) {
@@ -286,16 +288,21 @@ TEST(Win32Desktop, RecorderTakesClicksAndFocusChangesOfOtherApplications) {
   EXPECT_FALSE(stopped.value()["shots"].empty());
 }
 
-TEST(Win32Desktop, TrayIconAndItsStopEntry) {
+TEST(Win32Desktop, TrayIconWhileRecordingAndItsStopEntry) {
+  const auto capture = platform::make_system_capture_facility();
+  platform::SystemClock clock;
   testing::RecordingEvents events;
   testing::FakeMainWindow main_window;
   const auto tray = shell::make_recording_tray();
-  std::vector<pc_capture::TrayChoice> chosen;
-  if (!tray->show([&](pc_capture::TrayChoice c) { chosen.push_back(c); })) {
+  pc_capture::WorkflowState state;
+  pc_capture::Recorder recorder(
+      pc_capture::RecorderServices{state, *capture, clock, events, platform::current_process_id()}, *tray, main_window);
+  ASSERT_TRUE(recorder.start().ok());
+  HWND owner = FindWindowW(L"OrvaneRecordingTray", nullptr);
+  if (owner == nullptr) {
+    recorder.stop();
     GTEST_SKIP() << "this desktop has no notification area";
   }
-  HWND owner = FindWindowW(L"OrvaneRecordingTray", nullptr);
-  ASSERT_NE(owner, nullptr);
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof data;
   data.hWnd = owner;
@@ -320,11 +327,18 @@ TEST(Win32Desktop, TrayIconAndItsStopEntry) {
   });
   SetCursorPos(1400, 900);
   PostMessageW(owner, WM_APP + 1, 0, MAKELPARAM(WM_CONTEXTMENU, 1));
-  wait_until([&] { return !chosen.empty(); }, 5s);
+  const auto asked = [&] {
+    for (const auto& [event, payload] : events.snapshot()) {
+      if (event == "workflow-stop-requested" && payload == "tray") return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(wait_until(asked, 5s)) << "no workflow-stop-requested from the tray";
   user.join();
-  ASSERT_EQ(chosen, std::vector<pc_capture::TrayChoice>{pc_capture::TrayChoice::Stop});
-  tray->hide();
-  EXPECT_EQ(FindWindowW(L"OrvaneRecordingTray", nullptr), nullptr);
+  EXPECT_EQ(main_window.brought_back, 1);
+  EXPECT_TRUE(state.recording) << "the host does not stop by itself";
+  ASSERT_TRUE(recorder.stop().ok());
+  EXPECT_EQ(FindWindowW(L"OrvaneRecordingTray", nullptr), nullptr) << "the icon goes with the recording";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <windows.h>
 // After windows.h.
 #include <shellapi.h>
+#include <wincred.h>
 
 #include <deque>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "main/host_commands.hpp"
 #include "main/open_external.hpp"
 #include "main/utf8_path.hpp"
+#include "platform/secret_store.hpp"
 #include "platform/system_pages.hpp"
 #include "platform/win32/app_names.win32.hpp"
 #include "platform/win32/command_line.win32.hpp"
@@ -281,6 +283,48 @@ TEST(WindowsPrograms, LookupAndStart) {
   const auto missing = launcher.start_detached({"C:\\orvane\\no-such-program.exe", {}});
   ASSERT_TRUE(missing.has_value());
   EXPECT_FALSE(missing->empty());
+}
+
+TEST(WindowsSecrets, CredentialStoreKeepsEachUsersValues) {
+  const auto store = platform::make_system_secret_store();
+  const std::string user = "user-" + std::to_string(GetCurrentProcessId());
+  const std::string value("키 값\0끝", 12);
+  store->remove(user, "room:1");
+  EXPECT_FALSE(store->get(user, "room:1").has_value());
+  store->put(user, "room:1", value);
+  store->put(user + "-other", "room:1", "다른 사람");
+  EXPECT_EQ(store->get(user, "room:1"), value) << "bytes kept exactly, NUL included";
+  store->put(user, "room:1", "새 값");
+  EXPECT_EQ(store->get(user, "room:1"), "새 값");
+  EXPECT_EQ(store->get(user + "-other", "room:1"), "다른 사람");
+  EXPECT_TRUE(store->remove(user, "room:1"));
+  EXPECT_FALSE(store->remove(user, "room:1"));
+  EXPECT_FALSE(store->get(user, "room:1").has_value());
+  EXPECT_TRUE(store->remove(user + "-other", "room:1"));
+  EXPECT_THROW(store->put(user, "big", std::string(CRED_MAX_CREDENTIAL_BLOB_SIZE + 1, 'x')),
+               platform::SecretStoreError);
+}
+
+// The executable carries the app's identity: version 0.5.46.0, its name and icon.
+TEST(WindowsApp, ExecutableIdentity) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const fs::path app = fs::path(self).parent_path().parent_path().parent_path() / L"orvane.exe";
+  if (!fs::exists(app)) GTEST_SKIP() << "orvane.exe is not built (no WebView2 SDK)";
+  DWORD ignored = 0;
+  std::vector<unsigned char> info(GetFileVersionInfoSizeW(app.c_str(), &ignored));
+  ASSERT_FALSE(info.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(app.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT size = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &size));
+  EXPECT_EQ(fixed->dwFileVersionMS, (0u << 16) | 5u);
+  EXPECT_EQ(fixed->dwFileVersionLS, (46u << 16) | 0u);
+  EXPECT_EQ(platform::win32::app_name_of_executable(app), "Orvane Desktop - AI 메신저 데스크톱 앱");
+  HMODULE image = LoadLibraryExW(app.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(FindResourceW(image, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
+  FreeLibrary(image);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <variant>
 #include <vector>
 
 #include "main/base64.hpp"
@@ -55,8 +56,9 @@ bool is_plain_folder(const Handle& folder) {
 Outcome save_file(const platform::Environment& env, const std::string& path, const std::string& base64) {
   const auto home = home_folder(env.get("HOME"), env.get("USERPROFILE"));
   if (!home) return Outcome::failure(std::string(kHomeNotFound));
-  const auto target = resolve_save_path(*home, path);
-  if (!target) return Outcome::failure(std::string(kOutsideHome));
+  const auto resolved = resolve_save_path(*home, path);
+  if (const auto* refusal = std::get_if<std::string_view>(&resolved)) return Outcome::failure(std::string(*refusal));
+  const SavePath* target = &std::get<SavePath>(resolved);
 
   std::vector<std::uint8_t> bytes;
   try {

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/capture.hpp"
 #include "platform/win32/app_names.win32.hpp"
@@ -145,12 +146,29 @@ bool copy_from_screen(HDC target, int x, int y, int width, int height) {
 
 // --- pointer ---
 
+// Left presses as the low-level hook saw them, with where they happened.
+struct HookedPresses {
+  std::mutex mutex;
+  std::vector<PointerPress> presses;
+};
+
 // The hook procedure has no context argument; it runs on the thread that
 // installed it, so that thread's source is found here.
-thread_local std::atomic<unsigned>* hooked_presses = nullptr;
+thread_local HookedPresses* hooked_presses = nullptr;
 
 LRESULT CALLBACK on_low_level_mouse(int code, WPARAM message, LPARAM data) {
-  if (code == HC_ACTION && message == WM_LBUTTONDOWN && hooked_presses != nullptr) hooked_presses->fetch_add(1);
+  if (code == HC_ACTION && message == WM_LBUTTONDOWN && hooked_presses != nullptr) {
+    const auto* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
+    PointerPress press;
+    press.x = info->pt.x;
+    press.y = info->pt.y;
+    try {
+      std::lock_guard lock(hooked_presses->mutex);
+      hooked_presses->presses.push_back(std::move(press));
+    } catch (...) {
+      // Out of memory: this press is lost, the hook goes on.
+    }
+  }
   return CallNextHookEx(nullptr, code, message, data);
 }
 
@@ -177,19 +195,23 @@ class HookedPointer final : public PointerSource {
     thread_.join();
   }
 
+  // Every press the hook saw since the previous sample, each once; the
+  // recorder finds the window at each press position.
   std::optional<PointerSample> sample() override {
     POINT at{};
     if (!GetCursorPos(&at)) return std::nullopt;
     PointerSample s;
     s.left_pressed = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
-    s.left_pressed_between = presses_.exchange(0) > 0;
     s.x = at.x;
     s.y = at.y;
+    s.reports_presses = true;
+    std::lock_guard lock(presses_.mutex);
+    s.presses.swap(presses_.presses);
     return s;
   }
 
  private:
-  std::atomic<unsigned> presses_{0};
+  HookedPresses presses_;
   std::thread thread_;
   DWORD thread_id_ = 0;
 };

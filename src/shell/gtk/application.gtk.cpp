@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "main/open_external.hpp"
 #include "main/worker_pool.hpp"
 #include "platform/callback_guard.hpp"
+#include "platform/capture.hpp"
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
 #include "shell/bridge.hpp"
@@ -23,6 +25,7 @@
 #include "shell/permission_policy.hpp"
 #include "shell/process_service.hpp"
 #include "shell/shell_operation_router.hpp"
+#include "shell/startup_trace.hpp"
 
 namespace orvane::shell {
 namespace {
@@ -32,8 +35,6 @@ bool is_our_address(const char* uri) { return uri != nullptr && is_our_uri(uri);
 
 using platform::c_callback;
 using platform::guarded;
-
-constexpr std::string_view kCallFailed = "앱 기능을 처리하지 못했어요. 다시 시도해 주세요.";
 
 // The page's promise for one bridge message, answered at most once.
 class PageReply {
@@ -89,6 +90,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
   WebKitWebView* view = nullptr;
   int exit_code = 0;
   bool automation = false;
+  bool traced_first_load = false;
   CrashReload crash_reload;
   // Joined when the loop ends, while everything its tasks use still exists.
   std::unique_ptr<WorkerPool> pool = std::make_unique<WorkerPool>(4);
@@ -269,9 +271,37 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
 
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self_ptr) {
     auto* self = static_cast<Impl*>(self_ptr);
+    if (startup_tracing() && !self->traced_first_load) trace_load(view, event, self);
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const char* uri = webkit_web_view_get_uri(view);
     if (must_return_home(uri ? uri : "")) self->load_start_page();
+  }
+
+  // The first load's milestones: the web process has started it, and the
+  // page's own timings of its document and script once it has finished.
+  static void trace_load(WebKitWebView* view, WebKitLoadEvent event, Impl* self) {
+    if (event == WEBKIT_LOAD_STARTED) startup_mark("web-process");
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    self->traced_first_load = true;
+    constexpr const char* kTimings =
+        "(() => { const n = performance.getEntriesByType('navigation')[0];"
+        " return [performance.timeOrigin + n.responseEnd, performance.timeOrigin + n.domContentLoadedEventEnd]"
+        ".join(' '); })()";
+    webkit_web_view_evaluate_javascript(view, kTimings, -1, nullptr, nullptr, nullptr,
+                                        c_callback<&Impl::on_page_timings>, nullptr);
+  }
+
+  static void on_page_timings(GObject* source, GAsyncResult* result, gpointer) {
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+    if (value == nullptr) return;
+    char* text = jsc_value_to_string(value);
+    double document = 0, script = 0;
+    if (text != nullptr && std::sscanf(text, "%lf %lf", &document, &script) == 2) {
+      startup_mark_at("document", document);
+      startup_mark_at("script", script);
+    }
+    g_free(text);
+    g_object_unref(value);
   }
 
   static PermissionRequest permission_kind(WebKitPermissionRequest* request) {
@@ -372,6 +402,8 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     WebKitWebContext* web = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
+    // The page runs remote scripts: its process gets no more of the system than it needs.
+    webkit_web_context_set_sandbox_enabled(web, TRUE);
 
     const std::string scheme(kScheme);
     webkit_web_context_register_uri_scheme(web, scheme.c_str(), c_callback<&Impl::on_scheme_request>, this, nullptr);
@@ -385,7 +417,8 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "orvane", nullptr);
-    g_signal_connect(content, "script-message-with-reply-received::orvane", G_CALLBACK(c_callback<&Impl::on_message>), this);
+    g_signal_connect(content, "script-message-with-reply-received::orvane", G_CALLBACK(c_callback<&Impl::on_message>),
+                     this);
     const std::string allow = std::string(kOrigin) + "/*";
     const char* allow_list[] = {allow.c_str(), nullptr};
     const std::string script = bridge_page_script(bridge->secret());
@@ -409,6 +442,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "user-content-manager", content,
                                         "settings", settings, "is-controlled-by-automation", automation ? TRUE : FALSE,
                                         nullptr));
+    startup_mark("web-view");
     g_object_unref(settings);
     g_object_unref(content);
     g_object_unref(web);
@@ -440,7 +474,20 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
 Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>()) {
   g_set_prgname("orvane");
   g_set_application_name(std::string(kProductName).c_str());
+  // Without a render node the DMA-BUF renderer still loads a software GL
+  // stack and makes GL contexts for nothing (about 120 ms of a cold start).
+  // Set before any WebKit object exists; its processes inherit it; a value
+  // of the user's own stays. Worth re-checking with each WebKitGTK upgrade.
+  if (!has_render_node()) {
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    // Only software GL is left, and with acceleration off nothing is drawn
+    // with it: the plain rasteriser sets up without compiling shaders and
+    // keeps about 70 MiB off the UI and page processes.
+    g_setenv("GALLIUM_DRIVER", "softpipe", FALSE);
+  }
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
+  // The toolkit has just installed its own X error handler over ours.
+  platform::prepare_capture_threads();
   // The app takes no arguments of its own.
   (void)argc;
   (void)argv;

@@ -13,6 +13,7 @@
 #include "main/dispatcher.hpp"
 #include "main/identity.hpp"
 #include "main/open_external.hpp"
+#include "main/script_json.hpp"
 #include "main/worker_pool.hpp"
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
@@ -147,7 +148,10 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
                                  Json(std::string(event)).dump() + "," +
                                  payload.dump(-1, ' ', false, Json::error_handler_t::replace) + ");"] {
       if (!view || !is_our_uri(current_uri())) return;
-      view->ExecuteScript(widen(script).c_str(), nullptr);
+      view->ExecuteScript(widen(script).c_str(),
+                          webview2::handler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>(
+                              IID_ICoreWebView2ExecuteScriptCompletedHandler, [](HRESULT, LPCWSTR) { return S_OK; })
+                              .get());
     });
   }
 
@@ -222,8 +226,12 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     if (view) view->Navigate(widen(std::string(kOrigin) + context->window.start_path).c_str());
   }
 
-  void open_outside(const std::string& uri) {
-    if (!uri.empty()) (void)open_external(uri, launcher, env);
+  // Best effort: a link that cannot be opened is simply not opened.
+  void open_outside(const std::string& uri) noexcept {
+    try {
+      if (!uri.empty()) (void)open_external(uri, launcher, env);
+    } catch (...) {
+    }
   }
 
   // --- start-up ---
@@ -301,7 +309,13 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     settings->put_IsStatusBarEnabled(FALSE);
 
     const std::wstring script = widen(webview2::bridge_page_script(bridge->secret()));
-    check(view->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr), "the bridge script");
+    check(view->AddScriptToExecuteOnDocumentCreated(
+              script.c_str(),
+              webview2::handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR>(
+                  IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+                  [](HRESULT, LPCWSTR) { return S_OK; })
+                  .get()),
+          "the bridge script");
 
     const std::wstring filter = widen(std::string(kOrigin) + "/*");
     check(view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
@@ -420,13 +434,21 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     args->get_Source(source.put());
     TaskString json;
     args->get_WebMessageAsJson(json.put());
-    const Json message = Json::parse(narrow_lossy(json.get()), nullptr, false);
+    // The page's JSON text escapes lone surrogates, so it is plain UTF-16 here.
+    const std::string text = narrow_lossy(json.get());
     const bool ours = is_our_uri(narrow_lossy(source.get()));
-    const std::string id = message.is_object() && message.contains("id") ? message["id"].dump() : "null";
-    bridge->handle(message, ours, [this, id](const Outcome& outcome) {
+    const auto message = parse_script_json(text);
+    const std::string id =
+        message && message->is_object() && message->contains("id") ? (*message)["id"].dump() : "null";
+    auto answer = [this, id](const Outcome& outcome) {
       if (!view) return;
       view->PostWebMessageAsJson(widen(webview2::reply_message(id, reply_text(outcome))).c_str());
-    });
+    };
+    try {
+      bridge->handle_text(text, ours, answer);
+    } catch (...) {
+      answer(Outcome::failure("앱 기능을 처리하지 못했어요. 다시 시도해 주세요."));
+    }
     return S_OK;
   }
 

@@ -230,8 +230,31 @@ function childPid(parent: number, name: string): number | undefined {
   return childrenNamed(parent, name)[0];
 }
 
-// Child processes by their (kernel-shortened) command name.
-export function childrenNamed(parent: number, name: string): number[] {
+// Processes anywhere below `root` by their (kernel-shortened) command name:
+// the sandboxed page process runs under the sandbox's own processes.
+export function descendantsNamed(root: number, name: string): number[] {
+  const found: number[] = [];
+  const walk = (pid: number) => {
+    for (const child of childrenNamed(pid, null)) {
+      if (processName(child) === name) found.push(child);
+      walk(child);
+    }
+  };
+  walk(root);
+  return found;
+}
+
+function processName(pid: number): string | undefined {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+  } catch {
+    return undefined;
+  }
+}
+
+// Child processes by their (kernel-shortened) command name; every child with `null`.
+export function childrenNamed(parent: number, name: string | null): number[] {
   const found: number[] = [];
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
@@ -240,7 +263,7 @@ export function childrenNamed(parent: number, name: string): number[] {
       const close = stat.lastIndexOf(')');
       const comm = stat.slice(stat.indexOf('(') + 1, close);
       const ppid = Number(stat.slice(close + 2).split(' ')[1]);
-      if (ppid === parent && comm === name) found.push(Number(entry));
+      if (ppid === parent && (name === null || comm === name)) found.push(Number(entry));
     } catch {
       // the process ended while we looked
     }
