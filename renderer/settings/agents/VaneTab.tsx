@@ -37,7 +37,10 @@ export function VaneTab({ onOpenTab }: { onOpenTab: (tab: string) => void }) {
   }, [loadPlan, loadCloud]);
 
   const agents = useMemo(() => orderAgents(vanes.map((v) => agentView(v))), [vanes]);
-  const statuses = useRunStatuses(useMemo(() => agents.map((a) => a.id), [agents]));
+  const statuses = useRunStatuses(
+    useMemo(() => agents.map((a) => a.id), [agents]),
+    vanes,
+  );
   const engine = engineOf(plan);
 
   if (loading) return <p className={kit.muted}>불러오는 중…</p>;

@@ -2,8 +2,12 @@ import { useEffect, useState } from 'react';
 import { agentControlApi } from './agentsApi';
 import { startStatusPoller, type StatusMap } from './statusPoller';
 
-/** Run status of the given agents while the caller is mounted; restarts when the set of ids changes. */
-export function useRunStatuses(ids: readonly string[]): StatusMap {
+/**
+ * Run status of the given agents while the caller is mounted. Read again at
+ * once whenever the list is reloaded (`version` changes: after a start or a
+ * stop), then every 15 s.
+ */
+export function useRunStatuses(ids: readonly string[], version: unknown): StatusMap {
   const [statuses, setStatuses] = useState<StatusMap>({});
   const key = [...ids].sort().join('\n');
   useEffect(() => {
@@ -19,6 +23,6 @@ export function useRunStatuses(ids: readonly string[]): StatusMap {
         ),
     });
     return () => poller.stop();
-  }, [key]);
+  }, [key, version]);
   return statuses;
 }
