@@ -1,3 +1,4 @@
+// Bounded HTTP GET for the updater through libcurl.
 #include "shell/http_fetch.hpp"
 
 #include <curl/curl.h>
