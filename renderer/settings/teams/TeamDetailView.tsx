@@ -1,5 +1,5 @@
 import { Loader2, UserMinus, X } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useRef, useState } from 'react';
 import { userFacingError, useLatestGuard } from '../../core/lib';
 import { storage } from '../../core/storage';
 import { isSubmitEnter, kit, type Note } from '../kit';
@@ -388,8 +388,6 @@ function Members({
 }) {
   const me = storage.userId.get();
   const [busy, setBusy] = useState<ReadonlySet<string>>(new Set());
-  const manages = team.role === 'OWNER' || team.role === 'ADMIN';
-
   const act = async (member: TeamMember, work: () => Promise<void>) => {
     if (busy.has(member.userId)) return;
     setBusy((b) => new Set(b).add(member.userId));
@@ -438,62 +436,102 @@ function Members({
     });
   };
 
+  // Rows get stable actions, so one member's spinner redraws only that row.
+  const latest = useRef({ setRole, remove, leave });
+  useEffect(() => {
+    latest.current = { setRole, remove, leave };
+  });
+  const [actions] = useState<MemberActions>(() => ({
+    setRole: (m) => void latest.current.setRole(m),
+    remove: (m) => latest.current.remove(m),
+    leave: (m) => latest.current.leave(m),
+  }));
+
   return (
     <div className={styles.section}>
       <h4 className={styles.sectionTitle}>멤버 {detail.memberCount}</h4>
-      {detail.members.map((m) => {
-        const label = m.user.name || m.user.email;
-        const isMe = m.userId === me;
-        return (
-          <div key={m.userId} className={kit.row} data-member={m.userId}>
-            {m.user.avatar ? (
-              <img className={styles.avatar} src={m.user.avatar} alt="" />
-            ) : (
-              <span className={styles.avatar} aria-hidden>
-                {label.charAt(0).toUpperCase()}
-              </span>
-            )}
-            <div className={kit.grow}>
-              <div>
-                {label}
-                {isMe && ' (나)'}
-              </div>
-              <div className={kit.muted}>{m.user.email}</div>
-            </div>
-            <span className={kit.badge}>{ROLE_LABELS[m.role]}</span>
-            {busy.has(m.userId) ? (
-              <Loader2 size={14} className={styles.spin} aria-label="처리 중" />
-            ) : (
-              <>
-                {team.role === 'OWNER' && m.role !== 'OWNER' && (
-                  <button type="button" className={kit.button} onClick={() => void setRole(m)}>
-                    {m.role === 'ADMIN' ? '멤버로 변경' : '관리자로 지정'}
-                  </button>
-                )}
-                {manages && m.role !== 'OWNER' && !isMe && (
-                  <button
-                    type="button"
-                    className={kit.button}
-                    title="내보내기"
-                    aria-label="내보내기"
-                    onClick={() => remove(m)}
-                  >
-                    <UserMinus size={14} aria-hidden />
-                  </button>
-                )}
-                {isMe && m.role !== 'OWNER' && (
-                  <button type="button" className={kit.danger} onClick={() => leave(m)}>
-                    나가기
-                  </button>
-                )}
-              </>
-            )}
-          </div>
-        );
-      })}
+      {detail.members.map((m) => (
+        <MemberRow
+          key={m.userId}
+          member={m}
+          isMe={m.userId === me}
+          teamRole={team.role}
+          busy={busy.has(m.userId)}
+          actions={actions}
+        />
+      ))}
     </div>
   );
 }
+
+interface MemberActions {
+  setRole: (m: TeamMember) => void;
+  remove: (m: TeamMember) => void;
+  leave: (m: TeamMember) => void;
+}
+
+const MemberRow = memo(function MemberRow({
+  member: m,
+  isMe,
+  teamRole,
+  busy,
+  actions,
+}: {
+  member: TeamMember;
+  isMe: boolean;
+  teamRole: TeamSummary['role'];
+  busy: boolean;
+  actions: MemberActions;
+}) {
+  const label = m.user.name || m.user.email;
+  const manages = teamRole === 'OWNER' || teamRole === 'ADMIN';
+  return (
+    <div className={kit.row} data-member={m.userId}>
+      {m.user.avatar ? (
+        <img className={styles.avatar} src={m.user.avatar} alt="" />
+      ) : (
+        <span className={styles.avatar} aria-hidden>
+          {label.charAt(0).toUpperCase()}
+        </span>
+      )}
+      <div className={kit.grow}>
+        <div>
+          {label}
+          {isMe && ' (나)'}
+        </div>
+        <div className={kit.muted}>{m.user.email}</div>
+      </div>
+      <span className={kit.badge}>{ROLE_LABELS[m.role]}</span>
+      {busy ? (
+        <Loader2 size={14} className={styles.spin} aria-label="처리 중" />
+      ) : (
+        <>
+          {teamRole === 'OWNER' && m.role !== 'OWNER' && (
+            <button type="button" className={kit.button} onClick={() => actions.setRole(m)}>
+              {m.role === 'ADMIN' ? '멤버로 변경' : '관리자로 지정'}
+            </button>
+          )}
+          {manages && m.role !== 'OWNER' && !isMe && (
+            <button
+              type="button"
+              className={kit.button}
+              title="내보내기"
+              aria-label="내보내기"
+              onClick={() => actions.remove(m)}
+            >
+              <UserMinus size={14} aria-hidden />
+            </button>
+          )}
+          {isMe && m.role !== 'OWNER' && (
+            <button type="button" className={kit.danger} onClick={() => actions.leave(m)}>
+              나가기
+            </button>
+          )}
+        </>
+      )}
+    </div>
+  );
+});
 
 function Invite({
   teamId,
