@@ -71,7 +71,10 @@ export function ChannelView({
   onClose: () => void;
 }) {
   const { channels, refreshChannels } = useChannels();
-  const [filter, setFilter] = useState<StatusFilter>('all');
+  // Opening another channel starts again from "전체".
+  const [chosen, setChosen] = useState<{ channelId: string; filter: StatusFilter }>({ channelId, filter: 'all' });
+  const filter = chosen.channelId === channelId ? chosen.filter : 'all';
+  const setFilter = (next: StatusFilter) => setChosen({ channelId, filter: next });
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [copied, setCopied] = useState(false);
   const { items, isLoading } = useChannelConversations(channelId, filter);
