@@ -59,7 +59,7 @@ export function AccountVault({ standalone = false }: { standalone?: boolean }) {
   const shown = useMemo(() => filterEntries(list, active), [list, active]);
 
   return (
-    <div className={standalone ? styles.standalone : undefined}>
+    <section className={standalone ? styles.standalone : undefined} aria-label="계정 관리">
       {standalone && <h2 className={kit.cardTitle}>계정 관리</h2>}
       <div className={styles.strip}>
         <NoteBar note={note} />
@@ -175,7 +175,7 @@ export function AccountVault({ standalone = false }: { standalone?: boolean }) {
           }}
         />
       )}
-    </div>
+    </section>
   );
 }
 
