@@ -44,6 +44,8 @@ export interface DevServiceOptions {
   agentDelayMs?: number;
   /** How long an approval request stays open; default 10 minutes. */
   approvalTimeoutMs?: number;
+  /** Pause of each step of the knowledge processing simulation; default 1500 ms. */
+  knowledgeDelayMs?: number;
   /** Socket.IO path; default "/socket.io". */
   socketPath?: string;
   demoEmail?: string;
@@ -98,12 +100,13 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
     timings: {
       agentDelayMs: options.agentDelayMs ?? 250,
       approvalTimeoutMs: options.approvalTimeoutMs ?? 10 * 60_000,
+      knowledgeDelayMs: options.knowledgeDelayMs ?? 1500,
     },
   };
   const approvals = new ApprovalDesk(ctx);
   const agent = new ScriptedAgent(ctx, approvals);
   const hub = new RealtimeHub(io, ctx, agent, approvals);
-  const routes = buildRoutes({ ctx, approvals });
+  const routes = buildRoutes({ ctx, approvals, agent });
   const demoAccount = ctx.state.session.accounts[0];
   const demo = { id: demoAccount.id, email: credentials.email, password: credentials.password };
   let base = '';

@@ -1,0 +1,293 @@
+import { Plus } from 'lucide-react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { rowOffsets, visibleRange } from '../timeline';
+import type { RoomRow } from './roomRows';
+import { RoomRowView } from './RoomRowView';
+import styles from './rooms.module.css';
+
+export type NewChatKind = 'people' | 'agent' | 'channel';
+
+export interface RoomListProps {
+  rows: readonly RoomRow[];
+  openId: string | null;
+  search: string;
+  onSearch: (text: string) => void;
+  onOpenRow: (row: RoomRow) => void;
+  onOpenTab: (tabId: string) => void;
+  onToggle: (rootId: string, expanded: boolean) => void;
+  onMove: (moving: string, target: string) => void;
+  onNewChat: (kind: NewChatKind) => void;
+  /** The channel section, filled by the channels area. */
+  channelSection?: ReactNode;
+  /** Whether the channel section shows any channel (for the empty text). */
+  channelsShown: boolean;
+}
+
+interface Drag {
+  id: string;
+  over: string;
+  mode: 'pointer' | 'keyboard';
+}
+
+const ROW_ESTIMATE = 52;
+
+const MENU: { kind: NewChatKind; label: string; sub: string }[] = [
+  { kind: 'people', label: '새 채팅방', sub: '1명 이상 초대하여 대화' },
+  { kind: 'agent', label: 'AI 바네와 대화', sub: '새 주제로 대화 시작' },
+  { kind: 'channel', label: '채널 만들기', sub: '외부 문의를 받는 공개 링크 채널' },
+];
+
+/** Keeps handlers stable for memoised rows while always calling the latest props. */
+function useLatest<T>(value: T) {
+  const ref = useRef(value);
+  useLayoutEffect(() => {
+    ref.current = value;
+  });
+  return ref;
+}
+
+export function RoomList(props: RoomListProps) {
+  const [drag, setDrag] = useState<Drag | null>(null);
+  const [announce, setAnnounce] = useState('');
+  const [menuOpen, setMenuOpen] = useState(false);
+  const menuRef = useRef<HTMLDivElement>(null);
+  const latest = useLatest({ props, drag });
+  const scroller = useRef<HTMLDivElement>(null);
+  const listRef = useRef<HTMLDivElement>(null);
+  // A long list draws only the rows near the viewport, from their measured heights.
+  const [heights] = useState(() => new Map<string, number>());
+  const [measured, setMeasured] = useState(0);
+  const [view, setView] = useState({ top: 0, height: 1200, listTop: 0 });
+  const keys = useMemo(() => props.rows.map((row) => row.item.id), [props.rows]);
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- re-read when a row's height changes
+  const offsets = useMemo(() => rowOffsets(keys, heights, ROW_ESTIMATE), [keys, heights, measured]);
+  const { start, end } = visibleRange(offsets, view.top - view.listTop, view.height);
+  const observer = useMemo(() => {
+    if (typeof ResizeObserver === 'undefined') return null;
+    let pending = 0;
+    return new ResizeObserver((entries) => {
+      let changed = false;
+      for (const entry of entries) {
+        const key = (entry.target as HTMLElement).dataset.rowKey;
+        const height = Math.round(entry.borderBoxSize?.[0]?.blockSize ?? entry.contentRect.height);
+        if (key && height > 0 && heights.get(key) !== height) {
+          heights.set(key, height);
+          changed = true;
+        }
+      }
+      if (changed && pending === 0) {
+        pending = requestAnimationFrame(() => {
+          pending = 0;
+          setMeasured((n) => n + 1);
+        });
+      }
+    });
+  }, [heights]);
+  useEffect(() => () => observer?.disconnect(), [observer]);
+  const [rowRefs] = useState(() => new Map<string, (el: HTMLDivElement | null) => void>());
+  const rowRef = (key: string) => {
+    let ref = rowRefs.get(key);
+    if (!ref) {
+      let current: HTMLDivElement | null = null;
+      ref = (el) => {
+        if (current && observer) observer.unobserve(current);
+        current = el;
+        if (el && observer) observer.observe(el);
+      };
+      rowRefs.set(key, ref);
+    }
+    return ref;
+  };
+  const frame = useRef(0);
+  const readView = useCallback(() => {
+    const el = scroller.current;
+    if (!el) return;
+    const listTop = listRef.current?.offsetTop ?? 0;
+    setView((v) =>
+      v.top === el.scrollTop && v.height === el.clientHeight && v.listTop === listTop
+        ? v
+        : { top: el.scrollTop, height: el.clientHeight, listTop },
+    );
+  }, []);
+  useEffect(() => {
+    const el = scroller.current;
+    if (!el) return;
+    const onResize = () => requestAnimationFrame(readView);
+    onResize();
+    const ro = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(onResize);
+    ro?.observe(el);
+    return () => {
+      ro?.disconnect();
+      cancelAnimationFrame(frame.current);
+    };
+  }, [readView]);
+  const onScroll = () => {
+    cancelAnimationFrame(frame.current);
+    frame.current = requestAnimationFrame(readView);
+  };
+
+  useEffect(() => {
+    if (!menuOpen) return;
+    const onDown = (event: MouseEvent) => {
+      if (!menuRef.current?.contains(event.target as Node)) setMenuOpen(false);
+    };
+    const onKey = (event: KeyboardEvent) => event.key === 'Escape' && setMenuOpen(false);
+    document.addEventListener('mousedown', onDown);
+    document.addEventListener('keydown', onKey);
+    return () => {
+      document.removeEventListener('mousedown', onDown);
+      document.removeEventListener('keydown', onKey);
+    };
+  }, [menuOpen]);
+
+  const onOpen = useCallback((row: RoomRow) => latest.current.props.onOpenRow(row), [latest]);
+  const onOpenTab = useCallback((id: string) => latest.current.props.onOpenTab(id), [latest]);
+  const onToggle = useCallback((id: string, v: boolean) => latest.current.props.onToggle(id, v), [latest]);
+
+  const drop = useCallback(
+    (current: Drag | null) => {
+      setDrag(null);
+      if (current && current.over !== current.id) {
+        latest.current.props.onMove(current.id, current.over);
+        setAnnounce('순서를 바꿨어요.');
+      }
+    },
+    [latest],
+  );
+
+  const onGripPointerDown = useCallback((id: string, event: React.PointerEvent<HTMLButtonElement>) => {
+    if (event.button !== 0) return;
+    event.preventDefault();
+    event.stopPropagation();
+    event.currentTarget.setPointerCapture?.(event.pointerId);
+    setDrag({ id, over: id, mode: 'pointer' });
+  }, []);
+
+  const onGripPointerMove = useCallback(
+    (event: React.PointerEvent<HTMLButtonElement>) => {
+      if (latest.current.drag?.mode !== 'pointer') return;
+      const under = document.elementFromPoint(event.clientX, event.clientY)?.closest<HTMLElement>('[data-room-row]');
+      const over = under?.dataset.roomRow;
+      if (over) setDrag((d) => (d && d.over !== over ? { ...d, over } : d));
+    },
+    [latest],
+  );
+
+  const onGripPointerUp = useCallback(
+    (event: React.PointerEvent<HTMLButtonElement>) => {
+      const current = latest.current.drag;
+      if (current?.mode !== 'pointer') return;
+      event.stopPropagation();
+      drop(event.type === 'pointercancel' ? null : current);
+    },
+    [latest, drop],
+  );
+
+  const onGripKeyDown = useCallback(
+    (id: string, event: React.KeyboardEvent<HTMLButtonElement>) => {
+      const current = latest.current.drag;
+      const ids = latest.current.props.rows.map((r) => r.item.id);
+      if (event.key === ' ' || event.key === 'Enter') {
+        event.preventDefault();
+        event.stopPropagation();
+        if (current?.mode === 'keyboard') drop(current);
+        else {
+          setDrag({ id, over: id, mode: 'keyboard' });
+          setAnnounce('위아래 화살표로 옮기고 Space로 놓으세요. Esc는 취소예요.');
+        }
+        return;
+      }
+      if (current?.mode !== 'keyboard') return;
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        setDrag(null);
+        setAnnounce('옮기기를 취소했어요.');
+        return;
+      }
+      if (event.key === 'ArrowUp' || event.key === 'ArrowDown') {
+        event.preventDefault();
+        const at = ids.indexOf(current.over);
+        const next = ids[Math.min(ids.length - 1, Math.max(0, at + (event.key === 'ArrowUp' ? -1 : 1)))];
+        if (next) setDrag({ ...current, over: next });
+      }
+    },
+    [latest, drop],
+  );
+
+  const searching = props.search.trim() !== '';
+  const empty = props.rows.length === 0 && !props.channelsShown;
+
+  return (
+    <aside className={styles.list} aria-label="채팅 목록">
+      <div className={styles.listHead}>
+        <h2 className={styles.title}>Chats</h2>
+        <input
+          className={styles.search}
+          type="search"
+          value={props.search}
+          placeholder="채팅 검색..."
+          aria-label="채팅 검색"
+          onChange={(event) => props.onSearch(event.target.value)}
+        />
+      </div>
+      <div className={styles.rows} ref={scroller} onScroll={onScroll} style={{ position: 'relative' }}>
+        {props.channelSection}
+        <div role="list" data-room-list ref={listRef}>
+          {start > 0 && <div style={{ height: offsets[start] }} />}
+          {props.rows.slice(start, end).map((row) => (
+            <RoomRowView
+              key={row.item.id}
+              ref={rowRef(row.item.id)}
+              row={row}
+              openId={props.openId}
+              dragging={drag?.id === row.item.id}
+              dropTarget={drag !== null && drag.over === row.item.id && drag.id !== row.item.id}
+              onOpen={onOpen}
+              onOpenTab={onOpenTab}
+              onToggle={onToggle}
+              onGripPointerDown={onGripPointerDown}
+              onGripPointerMove={onGripPointerMove}
+              onGripPointerUp={onGripPointerUp}
+              onGripKeyDown={onGripKeyDown}
+            />
+          ))}
+          {end < props.rows.length && <div style={{ height: offsets[props.rows.length] - offsets[end] }} />}
+        </div>
+        {empty && <div className={styles.empty}>{searching ? '검색 결과 없음' : '채팅이 없습니다'}</div>}
+      </div>
+      <div className={styles.liveRegion} aria-live="polite">
+        {announce}
+      </div>
+      <div className={styles.newChat} ref={menuRef}>
+        {menuOpen && (
+          <div className={styles.menu} role="menu">
+            {MENU.map((entry) => (
+              <button
+                key={entry.kind}
+                type="button"
+                role="menuitem"
+                className={styles.menuItem}
+                onClick={() => {
+                  setMenuOpen(false);
+                  props.onNewChat(entry.kind);
+                }}
+              >
+                <span>{entry.label}</span>
+                <span className={styles.menuSub}>{entry.sub}</span>
+              </button>
+            ))}
+          </div>
+        )}
+        <button
+          type="button"
+          className={styles.newChatButton}
+          aria-haspopup="menu"
+          aria-expanded={menuOpen}
+          onClick={() => setMenuOpen((v) => !v)}
+        >
+          <Plus size={16} /> 새 채팅 시작
+        </button>
+      </div>
+    </aside>
+  );
+}
