@@ -335,9 +335,20 @@ export const teamsArea = defineArea({
         const item = ctx.state.teams.capabilities.find(
           (c) => c.id === input.params.id && (kind === 'skill' ? c.kind === 'skill' : c.kind !== 'skill'),
         );
-        if (!item) throw new HttpError(404, TEXT.noItem);
-        item.scope = scope;
-        item.teamId = teamId;
+        // A knowledge card of the knowledge area moves with the same call.
+        const card =
+          kind === 'knowledge'
+            ? ctx.state.knowledge.cards.find((c) => c.id === input.params.id && c.userId === user.id)
+            : undefined;
+        if (!item && !card) throw new HttpError(404, TEXT.noItem);
+        if (item) {
+          item.scope = scope;
+          item.teamId = teamId;
+        }
+        if (card) {
+          card.scope = scope === 'team' ? 'team' : 'personal';
+          card.teamId = teamId;
+        }
         sendJson(input.res, 200, { ok: true, scope, teamId });
       }),
     ),
