@@ -2,6 +2,7 @@
 export {
   teamApi,
   scopeApi,
+  capabilitiesApi,
   managesTeam,
   isTeamRole,
   ROLE_LABELS,
@@ -12,3 +13,6 @@ export {
   type InviteResult,
   type ShareScope,
 } from './teamApi';
+export { TeamTab } from './TeamTab';
+export { CapabilitiesTab } from './CapabilitiesTab';
+export { filterCapabilities, readCapabilities } from './teamRules';

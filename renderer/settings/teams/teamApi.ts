@@ -1,5 +1,6 @@
 import { apiPath, apiRequest } from '../../core/api';
 import { asFiniteNumber, asText, isRecord } from '../../core/lib';
+import { readCapabilities } from './teamRules';
 
 export type TeamRole = 'OWNER' | 'ADMIN' | 'MEMBER';
 
@@ -177,4 +178,9 @@ export const scopeApi = {
     apiRequest<unknown>('PATCH', apiPath`/skills/${id}/scope`, { body: scopeBody(scope, teamId) }),
   changeKnowledgeScope: (id: string, scope: ShareScope, teamId?: string) =>
     apiRequest<unknown>('PATCH', apiPath`/knowledge/${id}/scope`, { body: scopeBody(scope, teamId) }),
+};
+
+/** Everything the user's agents can do, with the scope of learned items. */
+export const capabilitiesApi = {
+  list: async (signal?: AbortSignal) => readCapabilities(await apiRequest<unknown>('GET', '/capabilities', { signal })),
 };
