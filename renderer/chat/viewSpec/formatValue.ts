@@ -21,6 +21,62 @@ function numberFormat(locale: string, maxFraction?: number): Intl.NumberFormat {
   );
 }
 
+// Korean grouping and dates written by hand are several times faster than
+// Intl; they are used only when they agree with Intl on this machine.
+const FAST_LOCALE = 'ko-KR';
+let fastChecked: boolean | undefined;
+
+function groupDigits(digits: string): string {
+  const head = digits.length % 3 || 3;
+  let out = digits.slice(0, head);
+  for (let i = head; i < digits.length; i += 3) out += `,${digits.slice(i, i + 3)}`;
+  return out;
+}
+
+function fastNumber(n: number, fraction: number): string | null {
+  if (Object.is(n, -0) || Math.abs(n) >= 1e15) return null;
+  const abs = Math.abs(n);
+  if (Number.isInteger(abs)) return `${n < 0 ? '-' : ''}${abs < 1000 ? String(abs) : groupDigits(String(abs))}`;
+  const fixed = abs.toFixed(fraction);
+  const dot = fixed.length - fraction - 1;
+  let end = fixed.length;
+  while (end > dot + 1 && fixed.charCodeAt(end - 1) === 48) end -= 1;
+  const whole = fixed.slice(0, dot);
+  const decimals = end > dot + 1 ? fixed.slice(dot + 1, end) : '';
+  const negative = n < 0 && (decimals !== '' || whole !== '0');
+  return `${negative ? '-' : ''}${whole.length > 3 ? groupDigits(whole) : whole}${decimals ? `.${decimals}` : ''}`;
+}
+
+function fastDate(date: Date): string {
+  return `${date.getFullYear()}. ${date.getMonth() + 1}. ${date.getDate()}.`;
+}
+
+function fastAgrees(): boolean {
+  if (fastChecked === undefined) {
+    const samples = [0, 7, -7, 1234, -98765.4321, 1234567.891, 0.0005, 12.3456, 999.9995, 1e14 + 0.5];
+    const day = new Date(2024, 2, 5, 14, 7);
+    fastChecked =
+      samples.every(
+        (n) =>
+          fastNumber(n, 3) === numberFormat(FAST_LOCALE).format(n) &&
+          fastNumber(n, 1) === numberFormat(FAST_LOCALE, 1).format(n),
+      ) && fastDate(day) === dateFormat(FAST_LOCALE).format(day);
+  }
+  return fastChecked;
+}
+
+function groupNumber(n: number, locale: string, fraction = 3): string {
+  if (locale === FAST_LOCALE && fastAgrees()) {
+    const fast = fastNumber(n, fraction);
+    if (fast !== null) return fast;
+  }
+  return (fraction === 3 ? numberFormat(locale) : numberFormat(locale, fraction)).format(n);
+}
+
+function formatDay(date: Date, locale: string): string {
+  return locale === FAST_LOCALE && fastAgrees() ? fastDate(date) : dateFormat(locale).format(date);
+}
+
 function dateFormat(locale: string): Intl.DateTimeFormat {
   return cached(
     dateFormats,
@@ -29,14 +85,40 @@ function dateFormat(locale: string): Intl.DateTimeFormat {
   );
 }
 
-const DATE_PREFIX = /^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})/;
-const TIME_PART = /(?:T|\s)(\d{1,2}):(\d{2})(?::(\d{2}))?/;
 const HAS_ZONE = /(?:Z|[+-]\d{2}:?\d{2})$/i;
 const MIN_EPOCH_MS = 100_000_000_000;
 
 export interface ParsedDate {
   date: Date;
   hasTime: boolean;
+}
+
+function daysInMonth(y: number, m: number): number {
+  if (m === 2) return (y % 4 === 0 && y % 100 !== 0) || y % 400 === 0 ? 29 : 28;
+  return m === 4 || m === 6 || m === 9 || m === 11 ? 30 : 31;
+}
+
+function isDigit(code: number): boolean {
+  return code >= 48 && code <= 57;
+}
+
+/** Reads min..max digits at `at`; returns [value, next index] or null. Hand-written: cells are parsed by the thousand. */
+function readDigits(text: string, at: number, min: number, max: number): [number, number] | null {
+  let value = 0;
+  let i = at;
+  while (i < text.length && i - at < max && isDigit(text.charCodeAt(i))) {
+    value = value * 10 + text.charCodeAt(i) - 48;
+    i += 1;
+  }
+  return i - at >= min ? [value, i] : null;
+}
+
+function isDateSeparator(code: number): boolean {
+  return code === 45 || code === 47 || code === 46; // - / .
+}
+
+function isBlank(code: number): boolean {
+  return code === 32 || code === 9 || code === 10 || code === 13 || code === 12 || code === 11 || code === 160;
 }
 
 /**
@@ -52,21 +134,34 @@ export function parseDate(value: unknown): ParsedDate | null {
   }
   if (typeof value !== 'string') return null;
   const text = value.trim();
-  const day = DATE_PREFIX.exec(text);
+  const year = readDigits(text, 0, 4, 4);
+  if (!year || !isDateSeparator(text.charCodeAt(year[1]))) return null;
+  const month = readDigits(text, year[1] + 1, 1, 2);
+  if (!month || !isDateSeparator(text.charCodeAt(month[1]))) return null;
+  const day = readDigits(text, month[1] + 1, 1, 2);
   if (!day) return null;
-  const time = TIME_PART.exec(text.slice(day[0].length));
-  const hasTime = time !== null && time.index === 0;
+  let [h, min, s] = [0, 0, 0];
+  let hasTime = false;
+  const gap = text.charCodeAt(day[1]);
+  if (gap === 84 || isBlank(gap)) {
+    const hour = readDigits(text, day[1] + 1, 1, 2);
+    const minute = hour && text.charCodeAt(hour[1]) === 58 ? readDigits(text, hour[1] + 1, 2, 2) : null;
+    if (hour && minute) {
+      hasTime = true;
+      [h, min] = [hour[0], minute[0]];
+      const second = text.charCodeAt(minute[1]) === 58 ? readDigits(text, minute[1] + 1, 2, 2) : null;
+      if (second) s = second[0];
+    }
+  }
   if (hasTime && HAS_ZONE.test(text)) {
     const date = new Date(text);
     return Number.isNaN(date.getTime()) ? null : { date, hasTime };
   }
-  const [y, m, d] = [Number(day[1]), Number(day[2]), Number(day[3])];
-  const [h, min, s] = hasTime ? [Number(time[1]), Number(time[2]), Number(time[3] ?? 0)] : [0, 0, 0];
+  const [y, m, d] = [year[0], month[0], day[0]];
+  // No rolling over: 2024-02-31 is not a day. Years below 100 would read as 19xx.
+  if (y < 100 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m)) return null;
   if (h > 23 || min > 59 || s > 59) return null;
-  const date = new Date(y, m - 1, d, h, min, s);
-  // Date() rolls 2024-02-31 over into March; such a day does not exist.
-  if (date.getFullYear() !== y || date.getMonth() !== m - 1 || date.getDate() !== d) return null;
-  return { date, hasTime };
+  return { date: new Date(y, m - 1, d, h, min, s), hasTime };
 }
 
 function twoDigits(n: number): string {
@@ -88,25 +183,23 @@ function plainText(value: unknown): string {
 function formatTyped(value: unknown, type: unknown, locale: string): string {
   switch (type) {
     case 'number':
-      return typeof value === 'number' && Number.isFinite(value)
-        ? numberFormat(locale).format(value)
-        : plainText(value);
+      return typeof value === 'number' && Number.isFinite(value) ? groupNumber(value, locale) : plainText(value);
     case 'currency': {
       const n = finiteNumber(value);
-      return n === undefined ? plainText(value) : `₩${numberFormat(locale).format(n)}`;
+      return n === undefined ? plainText(value) : `₩${groupNumber(n, locale)}`;
     }
     case 'percent': {
       const n = finiteNumber(value);
-      return n === undefined ? plainText(value) : `${numberFormat(locale, 1).format(n)}%`;
+      return n === undefined ? plainText(value) : `${groupNumber(n, locale, 1)}%`;
     }
     case 'date': {
       const parsed = parseDate(value);
-      return parsed ? dateFormat(locale).format(parsed.date) : plainText(value);
+      return parsed ? formatDay(parsed.date, locale) : plainText(value);
     }
     case 'datetime': {
       const parsed = parseDate(value);
       if (!parsed) return plainText(value);
-      const day = dateFormat(locale).format(parsed.date);
+      const day = formatDay(parsed.date, locale);
       if (!parsed.hasTime) return day;
       return `${day} ${twoDigits(parsed.date.getHours())}:${twoDigits(parsed.date.getMinutes())}`;
     }
