@@ -1,0 +1,31 @@
+#pragma once
+// The operating system's store for secrets of the signed-in user (the Secret
+// Service on Linux, the credential store on Windows). Entries are named by
+// the user they belong to and a name of the interface's choosing.
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace orvane::platform {
+
+// A failure of the store itself, carrying the system's own text.
+class SecretStoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SecretStore {
+ public:
+  virtual ~SecretStore() = default;
+  // Replaces any value kept under the same user and name.
+  virtual void put(const std::string& user, const std::string& name, const std::string& value) = 0;
+  virtual std::optional<std::string> get(const std::string& user, const std::string& name) = 0;
+  // True when there was a value to remove.
+  virtual bool remove(const std::string& user, const std::string& name) = 0;
+};
+
+// The store of this machine.
+std::unique_ptr<SecretStore> make_system_secret_store();
+
+}  // namespace orvane::platform
