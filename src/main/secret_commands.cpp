@@ -38,7 +38,7 @@ bool is_valid_secret_key(const std::string& text) {
   if (text.empty() || text.size() > kMaxKeyLength) return false;
   for (const char c : text) {
     const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                    c == '-' || c == '.' || c == ':' || c == '@';
+                    c == '-' || c == '.' || c == ':' || c == '@' || c == '%';
     if (!ok) return false;
   }
   return true;

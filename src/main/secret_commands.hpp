@@ -8,7 +8,8 @@ namespace orvane {
 
 void add_secret_commands(CommandTable& table, platform::SecretStore& store);
 
-// Names and user ids the store accepts: 1–200 characters of letters, digits and "_-.:@".
+// Names and user ids the store accepts: 1–200 characters of letters, digits and "_-.:@%"
+// (the interface percent-encodes anything else).
 bool is_valid_secret_key(const std::string& text);
 
 }  // namespace orvane
