@@ -86,7 +86,17 @@ function request<T>(req: IDBRequest<T>): Promise<T> {
 }
 
 /** The page's IndexedDB database for secrets; opened once. */
-export function indexedSecretDb(factory: IDBFactory = indexedDB): SecretDb {
+export function indexedSecretDb(
+  factory: IDBFactory | undefined = typeof indexedDB === 'undefined' ? undefined : indexedDB,
+): SecretDb {
+  // Without IndexedDB nothing can have been kept: reads find nothing, writes fail.
+  if (!factory) {
+    return {
+      read: async () => undefined,
+      write: () => Promise.reject(new Error('IndexedDB is not available')),
+      remove: async () => {},
+    };
+  }
   let opened: Promise<IDBDatabase> | null = null;
   const open = () => {
     if (!opened) {
