@@ -1,12 +1,14 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { inlineCss } from './build/inline-css.ts';
 import { licenseNotices } from './build/license-notices.ts';
 
 // The host embeds exactly four files: index.html, renderer.js, its licence
-// notices and one PNG named by content hash. CSS is inlined into the script.
+// notices and one PNG named by content hash. CSS is inlined into the script:
+// the base sheet by an ?inline import, the areas' CSS modules by inlineCss.
 export default defineConfig({
   base: '/',
-  plugins: [react(), licenseNotices('renderer.js.LICENSE.txt')],
+  plugins: [react(), licenseNotices('renderer.js.LICENSE.txt'), inlineCss('renderer.js')],
   define: {
     __ORVANE_DEFAULT_API_URL__: JSON.stringify(process.env.ORVANE_API_URL ?? 'http://127.0.0.1:4000/api/'),
   },

@@ -80,7 +80,7 @@ export class ScriptedAgent {
       id: `m-${randomUUID()}`,
       conversationId: roomId,
       senderId: AGENT_SENDER_ID,
-      senderName: state.vane(conversation.vaneId)?.name ?? '바네',
+      senderName: state.settings.vane(conversation.vaneId)?.name ?? '바네',
       content: '',
       type: 'text',
       createdAt: nowText(),
@@ -91,7 +91,7 @@ export class ScriptedAgent {
     let seq = 0;
     const activity = (event: Omit<ActivityEvent, 'messageId' | 'conversationId' | 'seq' | 'at'>): void => {
       const full: ActivityEvent = { messageId: answer.id, conversationId: roomId, seq: ++seq, at: nowText(), ...event };
-      state.addActivity(full);
+      state.rooms.addActivity(full);
       broadcast.toRoom(roomId, 'activity:event', full);
     };
     const tool = async (
@@ -109,7 +109,7 @@ export class ScriptedAgent {
     const write = (chunk: string, done = false): void => {
       written += chunk;
       const isProgress = !done;
-      state.updateMessage(answer.id, { content: written, isProgress, aiMetadata: { inProgress: isProgress } });
+      state.rooms.updateMessage(answer.id, { content: written, isProgress, aiMetadata: { inProgress: isProgress } });
       broadcast.toRoom(roomId, 'update_message', {
         id: answer.id,
         conversationId: roomId,
@@ -120,7 +120,7 @@ export class ScriptedAgent {
 
     setWorking(true);
     try {
-      state.addMessage(answer);
+      state.rooms.addMessage(answer);
       broadcast.toRoom(roomId, 'new_message', { ...answer });
       await delay();
 

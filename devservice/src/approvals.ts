@@ -33,7 +33,7 @@ export class ApprovalDesk {
       createdAt: nowText(),
       status: 'pending',
     };
-    this.ctx.state.approvals.set(record.requestId, record);
+    this.ctx.state.tasks.approvals.set(record.requestId, record);
     const decision = new Promise<Decided>((resolve) => {
       const timer = setTimeout(() => this.close(record, 'expired'), this.ctx.timings.approvalTimeoutMs);
       this.waiters.set(record.requestId, { resolve, timer });
@@ -44,7 +44,7 @@ export class ApprovalDesk {
   }
 
   decide(requestId: string, userId: string, approved: boolean): DecisionOutcome {
-    const record = this.ctx.state.approvals.get(requestId);
+    const record = this.ctx.state.tasks.approvals.get(requestId);
     if (!record) return { httpStatus: 404, ok: false, status: 'not_found', message: '찾을 수 없는 요청이에요' };
     if (record.userId !== userId) {
       return { httpStatus: 403, ok: false, status: 'forbidden', message: '이 요청을 결정할 권한이 없어요' };

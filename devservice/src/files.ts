@@ -1,7 +1,7 @@
 import { readFile, stat } from 'node:fs/promises';
 import type { ServerResponse } from 'node:http';
 import path from 'node:path';
-import { HttpError, MESSAGES, sendEmpty, sendJson } from './httpUtil.ts';
+import { HttpError, MESSAGES, sendEmpty, sendJson } from './http/httpUtil.ts';
 
 const CONTENT_TYPES: Record<string, string> = {
   '.html': 'text/html; charset=utf-8',

@@ -1,5 +1,7 @@
 import type { IncomingMessage, ServerResponse } from 'node:http';
-import { HttpError, MESSAGES, readJsonRecord, sendEmpty, sendJson } from './httpUtil.ts';
+import { HttpError, MESSAGES, readJsonRecord, sendEmpty, sendJson } from './http/httpUtil.ts';
+import type { LoggedRequest } from './http/requestLog.ts';
+import { isRecord, requireText, text } from './http/validators.ts';
 import type { ClientErrorRecord, InboundEvent, UploadRecord } from './records.ts';
 import type { ConnectionInfo } from './realtime.ts';
 
@@ -32,20 +34,16 @@ export interface DevServiceHooks {
   dropConnections(userId: string, options?: { mode?: 'transport' | 'server' }): number;
   emitToUser(userId: string, event: string, payload?: unknown): void;
   emitToRoom(conversationId: string, event: string, payload?: unknown): void;
+  /**
+   * Every HTTP request answered (the test controls under "/__dev/" excepted),
+   * oldest first; optionally only one method, one exact path and/or one user.
+   */
+  requests(filter?: { method?: string; path?: string; userId?: string }): LoggedRequest[];
+  clearRequests(): void;
   /** Paths asked for under "/updates/" (manifest and release files), oldest first. */
   updateRequests(): string[];
   /** Back to the seed: tokens, messages, approvals and reports are forgotten. */
   reset(): void;
-}
-
-function text(value: unknown): string | null {
-  return typeof value === 'string' && value !== '' ? value : null;
-}
-
-function requireText(body: Record<string, unknown>, key: string): string {
-  const value = text(body[key]);
-  if (!value) throw new HttpError(400, `"${key}" 값을 보내 주세요.`);
-  return value;
 }
 
 /**
@@ -85,12 +83,25 @@ export async function handleHookRequest(
         uploads: hooks.uploads().map(({ bytes, ...upload }) => ({ ...upload, base64: bytes.toString('base64') })),
       });
       return;
+    case 'GET /requests': {
+      const filter = {
+        method: url.searchParams.get('method') ?? undefined,
+        path: url.searchParams.get('path') ?? undefined,
+        userId: url.searchParams.get('userId') ?? undefined,
+      };
+      sendJson(res, 200, { requests: hooks.requests(filter) });
+      return;
+    }
+    case 'DELETE /requests':
+      hooks.clearRequests();
+      sendEmpty(res);
+      return;
     case 'GET /connections':
       sendJson(res, 200, { connections: hooks.connections() });
       return;
     case 'POST /pc-command': {
       const command = requireText(body, 'command');
-      const args = typeof body.args === 'object' && body.args !== null ? (body.args as Record<string, unknown>) : {};
+      const args = isRecord(body.args) ? body.args : {};
       const timeoutMs = typeof body.timeoutMs === 'number' ? body.timeoutMs : undefined;
       try {
         sendJson(res, 200, { result: await hooks.sendPcCommand(userId, command, args, { timeoutMs }) });

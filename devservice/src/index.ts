@@ -2,12 +2,22 @@ import { stat } from 'node:fs/promises';
 import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
 import type { AddressInfo, Socket } from 'node:net';
 import { ScriptedAgent } from './agent.ts';
-import { buildApiRoutes, handleApi } from './api.ts';
 import { ApprovalDesk } from './approvals.ts';
 import { conversationRoom, userRoom, type ServiceContext } from './context.ts';
 import { serveInterface, serveUpdates } from './files.ts';
 import { handleHookRequest, type DevServiceHooks } from './hooks.ts';
-import { applyCors, HttpError, isLoopbackAddress, MESSAGES, sendEmpty, sendError } from './httpUtil.ts';
+import { buildRoutes } from './areas/index.ts';
+import {
+  applyCors,
+  bearerToken,
+  HttpError,
+  isLoopbackAddress,
+  MESSAGES,
+  sendEmpty,
+  sendError,
+} from './http/httpUtil.ts';
+import { RequestLog } from './http/requestLog.ts';
+import { handleApi } from './http/routes.ts';
 import { createSocketServer, RealtimeHub, socketBroadcast } from './realtime.ts';
 import { DEFAULT_DEMO_CREDENTIALS } from './seed.ts';
 import { ServiceState } from './state.ts';
@@ -15,6 +25,7 @@ import { ServiceState } from './state.ts';
 export type { DevServiceHooks } from './hooks.ts';
 export type { ClientErrorRecord, InboundEvent, UploadRecord } from './records.ts';
 export type { ConnectionInfo } from './realtime.ts';
+export type { LoggedRequest } from './http/requestLog.ts';
 export { APPROVAL_TRIGGER } from './agent.ts';
 export { AGENT_SENDER_ID, DEFAULT_DEMO_CREDENTIALS } from './seed.ts';
 
@@ -92,23 +103,25 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
   const approvals = new ApprovalDesk(ctx);
   const agent = new ScriptedAgent(ctx, approvals);
   const hub = new RealtimeHub(io, ctx, agent, approvals);
-  const routes = buildApiRoutes(ctx, approvals);
-  const demoAccount = ctx.state.accounts[0];
+  const routes = buildRoutes({ ctx, approvals });
+  const demoAccount = ctx.state.session.accounts[0];
   const demo = { id: demoAccount.id, email: credentials.email, password: credentials.password };
   let base = '';
-  const updateRequests: string[] = [];
+  const requestLog = new RequestLog();
 
   const hooks: DevServiceHooks = {
     demoUser: demo,
-    clientErrors: () => [...ctx.state.clientErrors],
-    clearClientErrors: () => void ctx.state.clientErrors.splice(0),
-    uploads: () => [...ctx.state.uploads],
+    clientErrors: () => [...ctx.state.updates.clientErrors],
+    clearClientErrors: () => void ctx.state.updates.clientErrors.splice(0),
+    uploads: () => [...ctx.state.uploads.uploads],
     receivedEvents: (filter = {}) =>
       ctx.state.inboundEvents.filter(
         (e) => (!filter.event || e.event === filter.event) && (!filter.userId || e.userId === filter.userId),
       ),
     connections: () => hub.connections(),
-    updateRequests: () => [...updateRequests],
+    updateRequests: () => [...ctx.state.updates.updateRequests],
+    requests: (filter) => requestLog.list(filter),
+    clearRequests: () => requestLog.clear(),
     sendPcCommand: (userId, command, args = {}, { timeoutMs } = {}) =>
       hub.sendPcCommand(userId, command, args, timeoutMs),
     dropConnections: (userId, { mode } = {}) => hub.dropConnections(userId, mode),
@@ -118,7 +131,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
       agent.stopAll();
       approvals.cancelAll();
       ctx.state = new ServiceState(credentials);
-      updateRequests.splice(0);
+      requestLog.clear();
     },
   };
 
@@ -143,7 +156,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
       return;
     }
     if (options.updatesDir && url.pathname.startsWith('/updates/')) {
-      updateRequests.push(url.pathname);
+      ctx.state.updates.updateRequests.push(url.pathname);
       await serveUpdates(options.updatesDir, url.pathname.slice('/updates'.length), base, res);
       return;
     }
@@ -154,7 +167,25 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
     throw new HttpError(404, MESSAGES.notFound);
   };
 
+  const logRequest = (req: IncomingMessage, res: ServerResponse): void => {
+    const url = new URL(req.url ?? '/', base || 'http://127.0.0.1');
+    if (url.pathname === '/__dev' || url.pathname.startsWith('/__dev/')) return;
+    // The user is looked up when the request arrives: a refresh retires its own token.
+    const userId = ctx.state.session.userForToken(bearerToken(req))?.id ?? null;
+    res.once('finish', () =>
+      requestLog.add({
+        at: new Date().toISOString(),
+        method: req.method ?? 'GET',
+        path: url.pathname,
+        query: [...url.searchParams],
+        status: res.statusCode,
+        userId,
+      }),
+    );
+  };
+
   const onRequest = (req: IncomingMessage, res: ServerResponse): void => {
+    logRequest(req, res);
     route(req, res).catch((error: unknown) => {
       if (!(error instanceof HttpError)) console.error('[devservice] request failed:', error);
       if (res.headersSent) {

@@ -4,7 +4,7 @@ import { Server, type DefaultEventsMap, type Socket } from 'socket.io';
 import type { ApprovalDesk } from './approvals.ts';
 import type { ScriptedAgent } from './agent.ts';
 import { conversationRoom, nowText, userRoom, type Broadcast, type ServiceContext } from './context.ts';
-import { CORS_ALLOWED_HEADERS, isAllowedOrigin } from './httpUtil.ts';
+import { CORS_ALLOWED_HEADERS, isAllowedOrigin } from './http/httpUtil.ts';
 import type { MessageRecord } from './records.ts';
 
 interface SocketData {
@@ -156,7 +156,7 @@ export class RealtimeHub {
     socket.data.userId = null;
     socket.data.pcHello = null;
     const auth = record(socket.handshake.auth);
-    const user = this.ctx.state.userForToken(text(auth.token));
+    const user = this.ctx.state.session.userForToken(text(auth.token));
     if (user) this.bind(socket, user.id);
     else socket.emit('auth_mismatch', { reason: 'invalid_token', message: TEXT.badToken });
 
@@ -183,7 +183,7 @@ export class RealtimeHub {
     };
 
     on('authenticate', (payload, ack) => {
-      const fromEvent = this.ctx.state.userForToken(text(payload.token));
+      const fromEvent = this.ctx.state.session.userForToken(text(payload.token));
       if (fromEvent && fromEvent.id !== socket.data.userId) this.bind(socket, fromEvent.id);
       const claimed = text(payload.userId);
       if (!socket.data.userId || (claimed && claimed !== socket.data.userId)) {
@@ -199,7 +199,7 @@ export class RealtimeHub {
     on('join_conversation', (payload, ack) => {
       const conversationId = text(payload.conversationId);
       const userId = socket.data.userId;
-      if (!userId || !conversationId || !this.ctx.state.isMember(userId, conversationId)) {
+      if (!userId || !conversationId || !this.ctx.state.rooms.isMember(userId, conversationId)) {
         ack({ ok: false, message: TEXT.notMember });
         return;
       }
@@ -218,7 +218,7 @@ export class RealtimeHub {
     on('typing', (payload) => {
       const conversationId = text(payload.conversationId);
       const userId = socket.data.userId;
-      if (!userId || !conversationId || !this.ctx.state.isMember(userId, conversationId)) return;
+      if (!userId || !conversationId || !this.ctx.state.rooms.isMember(userId, conversationId)) return;
       socket
         .to(conversationRoom(conversationId))
         .emit('user_typing', { conversationId, userId, isTyping: payload.isTyping === true });
@@ -273,7 +273,7 @@ export class RealtimeHub {
     const { state, broadcast } = this.ctx;
     const userId = socket.data.userId;
     const conversationId = text(payload.conversationId);
-    const conversation = conversationId ? state.conversation(conversationId) : undefined;
+    const conversation = conversationId ? state.rooms.conversation(conversationId) : undefined;
     if (!userId || !conversation || !conversation.memberIds.includes(userId)) {
       ack({ ok: false, message: TEXT.notMember });
       return;
@@ -288,7 +288,7 @@ export class RealtimeHub {
       id: `m-${randomUUID()}`,
       conversationId: conversation.id,
       senderId: userId,
-      senderName: state.account(userId)?.name ?? '',
+      senderName: state.session.account(userId)?.name ?? '',
       content,
       type: text(payload.type) ?? 'text',
       createdAt: nowText(),
@@ -297,7 +297,7 @@ export class RealtimeHub {
       ...(attachments.length > 0 ? { attachments } : {}),
       ...(Array.isArray(payload.referencedRoomIds) ? { referencedRoomIds: payload.referencedRoomIds as string[] } : {}),
     };
-    state.addMessage(message);
+    state.rooms.addMessage(message);
     broadcast.toRoom(conversation.id, 'new_message', message);
     ack({ ok: true, id: message.id });
     if (conversation.type === 'AI_ASSISTANT') this.agent.answer(conversation, message);

@@ -52,6 +52,11 @@ export interface ConversationRecord {
   tabOrder: number;
   isWorking: boolean;
   activeTaskCount: number;
+  /** The channel of a channel inquiry room, else null. */
+  channelId: string | null;
+  /** Inquiry rooms only: "open" or "closed", and who wrote in. */
+  status?: string;
+  requesterName?: string;
   createdAt: string;
 }
 

@@ -10,7 +10,7 @@
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
 #include "platform/secret_store.hpp"
-#include "shell/app.hpp"
+#include "shell/application.hpp"
 #include "shell/embedded_assets.hpp"
 #include "shell/tray.hpp"
 #include "shell/updater.hpp"

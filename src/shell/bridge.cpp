@@ -50,8 +50,8 @@ std::string make_bridge_secret() {
 }
 
 std::string reply_text(const Outcome& outcome) {
-  const Json reply = outcome.ok() ? Json{{"ok", true}, {"value", outcome.value()}}
-                                  : Json{{"ok", false}, {"error", outcome.error()}};
+  const Json reply =
+      outcome.ok() ? Json{{"ok", true}, {"value", outcome.value()}} : Json{{"ok", false}, {"error", outcome.error()}};
   return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -59,7 +59,8 @@ std::string bridge_page_script(std::string_view secret) {
   const std::string quoted = Json(std::string(secret)).dump();
   return R"JS((() => {
   if (window.top !== window || !window.webkit || !window.webkit.messageHandlers || !window.webkit.messageHandlers.orvane) return;
-  const secret = )JS" + quoted + R"JS(;
+  const secret = )JS" +
+         quoted + R"JS(;
   const handler = window.webkit.messageHandlers.orvane;
   const listeners = new Map();
   async function call(kind, name, args) {

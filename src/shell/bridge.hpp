@@ -6,18 +6,11 @@
 #include <string_view>
 
 #include "main/dispatcher.hpp"
-#include "shell/shell_ops.hpp"
+#include "shell/shell_operations.hpp"
 
 namespace orvane::shell {
 
 inline constexpr std::string_view kBridgeRefused = "이 페이지에서는 앱 기능을 쓸 수 없어요.";
-
-class ShellOperations {
- public:
-  virtual ~ShellOperations() = default;
-  // Called on the main thread; `done` is called once, on the main thread.
-  virtual void perform(ShellOp op, const Json& args, Dispatcher::Completion done) = 0;
-};
 
 class Bridge {
  public:

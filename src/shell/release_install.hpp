@@ -1,6 +1,6 @@
 #pragma once
 // The platform half of the updater: where a downloaded release waits, and how
-// it is put in place. POSIX: install.posix.cpp; Windows: win32/install.win32.cpp.
+// it is put in place. POSIX: posix/install.posix.cpp; Windows: win32/install.win32.cpp.
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -21,7 +21,7 @@
 #include "pc_capture/capture_commands.hpp"
 #include "platform/capture.hpp"
 #include "platform/process_id.hpp"
-#include "platform/x11/app_names.hpp"
+#include "platform/freedesktop/app_names.freedesktop.hpp"
 
 extern char** environ;
 
@@ -232,9 +232,9 @@ TEST(AppNames, DesktopEntriesByClassThenProgram) {
   write(dir / "apps" / "hidden.desktop", "[Desktop Entry]\nType=Application\nName=Hidden\nHidden=true\nExec=hid\n");
   write(dir / "apps" / "link.desktop", "[Desktop Entry]\nType=Link\nName=A link\n");
   write(dir / "apps" / "other.desktop", "[Other Group]\nName=Wrong\n[Desktop Entry]\nType=Application\nName=Right\n");
-  const auto index = platform::x11::AppNameIndex::load({dir / "apps"});
+  const auto index = platform::freedesktop::AppNameIndex::load({dir / "apps"});
   struct Case {
-    platform::x11::ProgramKeys keys;
+    platform::freedesktop::ProgramKeys keys;
     std::optional<std::string> name;
   };
   const std::vector<Case> cases = {
@@ -251,7 +251,7 @@ TEST(AppNames, DesktopEntriesByClassThenProgram) {
       {{"", "", {}}, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::x11::application_name(index, c.keys), c.name) << c.keys.wm_instance << "/" << c.keys.wm_class;
+    EXPECT_EQ(platform::freedesktop::application_name(index, c.keys), c.name) << c.keys.wm_instance << "/" << c.keys.wm_class;
   }
   fs::remove_all(dir);
 }

@@ -1,3 +1,4 @@
+// Public entry of this folder: other folders import only from here.
 export { KNOWN_BLOCK_TYPES } from './types';
 export type { DataSource, Navigate, TaskOutput, ViewAction, ViewBlock, ViewSpec } from './types';
 export { normalizeSpec, looksLikeViewSpec } from './normalize';

@@ -7,7 +7,7 @@ export function defaultApiUrl(): string {
 }
 
 export function storedApiUrl(): string {
-  const stored = storage.get('apiUrl');
+  const stored = storage.apiUrl.get();
   return stored && stored.trim() ? stored.trim() : defaultApiUrl();
 }
 

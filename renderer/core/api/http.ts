@@ -1,3 +1,4 @@
+import { isRecord, userFacingError } from '../lib';
 import { storage } from '../storage';
 import { apiRoot, serviceOrigin } from './addresses';
 
@@ -28,10 +29,6 @@ export type UploadKind = 'image' | 'file';
 export type QueryValue = string | number | boolean | null | undefined;
 export type Query = Record<string, QueryValue>;
 
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 /** Message of a failed service-client answer, from its decoded body. */
 export function errorMessageFrom(body: unknown, status: number): string {
   const message = isRecord(body) ? body.message : undefined;
@@ -42,13 +39,7 @@ export function errorMessageFrom(body: unknown, status: number): string {
 
 /** The service's own message of a failed API-relative request, else the fallback. */
 export function serverMessage(error: unknown, fallback: string): string {
-  const body = error instanceof ApiError ? error.body : undefined;
-  const message = isRecord(body) ? body.message : undefined;
-  if (typeof message === 'string' && message !== '') return message;
-  if (Array.isArray(message) && message.length > 0 && message[0] !== '' && message[0] != null) {
-    return String(message[0]);
-  }
-  return fallback;
+  return userFacingError(error, fallback);
 }
 
 /** Encodes every placeholder inserted into a path: apiPath`/vanes/${id}`. */
@@ -96,18 +87,35 @@ export interface RequestOptions {
   token?: string;
   /** Abort after this many milliseconds. */
   timeoutMs?: number;
+  /** Abort when this signal fires (a newer request for the same screen key). */
+  signal?: AbortSignal;
+}
+
+/** Options of the service-path client. */
+export type ClientOptions = Pick<RequestOptions, 'signal' | 'timeoutMs'>;
+
+// The token is read from storage at every request (the session writes it), so a
+// rotated token applies from the very next call.
+function readToken(): string | null {
+  return storage.authToken.get() || null;
 }
 
 async function send<T>(url: string, method: string, options: RequestOptions): Promise<T> {
-  const token = options.auth === false ? null : (options.token ?? storage.get('authToken'));
+  const token = options.auth === false ? null : (options.token ?? readToken());
   const controller = options.timeoutMs ? new AbortController() : null;
   const timer = controller ? setTimeout(() => controller.abort(), options.timeoutMs) : undefined;
+  // The caller's signal also ends a timed request (no AbortSignal.any in older web views).
+  if (controller && options.signal) {
+    if (options.signal.aborted) controller.abort();
+    else options.signal.addEventListener('abort', () => controller.abort(), { once: true });
+  }
+  const signal = controller?.signal ?? options.signal;
   try {
     const response = await fetch(withQuery(url, options.query), {
       method,
       headers: { 'Content-Type': 'application/json', ...bearer(token) },
       body: options.body === undefined ? undefined : JSON.stringify(options.body),
-      signal: controller?.signal,
+      signal,
     });
     if (!response.ok) {
       const body = await readErrorBody(response);
@@ -127,7 +135,7 @@ async function postForm<T>(url: string, kind: UploadKind, file: Blob, fileName?:
   const name = fileName ?? (file instanceof File ? file.name : kind);
   form.append(kind, file, name);
   // No content type of our own: the browser writes the multipart boundary.
-  const response = await fetch(url, { method: 'POST', headers: bearer(storage.get('authToken')), body: form });
+  const response = await fetch(url, { method: 'POST', headers: bearer(readToken()), body: form });
   if (!response.ok) {
     const body = await readErrorBody(response);
     const message = isRecord(body) && typeof body.message === 'string' && body.message ? body.message : '';
@@ -138,11 +146,15 @@ async function postForm<T>(url: string, kind: UploadKind, file: Blob, fileName?:
 
 /** The service client: service paths ("/api/...") on the service origin. */
 export const apiClient = {
-  get: <T = unknown>(path: string) => send<T>(serviceOrigin() + path, 'GET', {}),
-  post: <T = unknown>(path: string, body?: unknown) => send<T>(serviceOrigin() + path, 'POST', { body }),
-  patch: <T = unknown>(path: string, body?: unknown) => send<T>(serviceOrigin() + path, 'PATCH', { body }),
-  put: <T = unknown>(path: string, body?: unknown) => send<T>(serviceOrigin() + path, 'PUT', { body }),
-  delete: <T = unknown>(path: string) => send<T>(serviceOrigin() + path, 'DELETE', {}),
+  get: <T = unknown>(path: string, options: ClientOptions = {}) => send<T>(serviceOrigin() + path, 'GET', options),
+  post: <T = unknown>(path: string, body?: unknown, options: ClientOptions = {}) =>
+    send<T>(serviceOrigin() + path, 'POST', { ...options, body }),
+  patch: <T = unknown>(path: string, body?: unknown, options: ClientOptions = {}) =>
+    send<T>(serviceOrigin() + path, 'PATCH', { ...options, body }),
+  put: <T = unknown>(path: string, body?: unknown, options: ClientOptions = {}) =>
+    send<T>(serviceOrigin() + path, 'PUT', { ...options, body }),
+  delete: <T = unknown>(path: string, options: ClientOptions = {}) =>
+    send<T>(serviceOrigin() + path, 'DELETE', options),
   uploadImage: (file: Blob, fileName?: string) =>
     postForm<UploadedFile>(`${serviceOrigin()}/api/upload/image`, 'image', file, fileName),
   uploadFile: (file: Blob, fileName?: string) =>

@@ -1,15 +1,14 @@
 import { useCallback, useEffect, useLayoutEffect, useReducer, useState } from 'react';
-import { ChatScreen } from '../../chat/ChatScreen';
-import { KnowledgeLibrary } from '../../knowledge/KnowledgeLibrary';
-import { AccountVault } from '../../settings/AccountVault';
-import { SettingsScreen } from '../../settings/SettingsScreen';
+import { ChatScreen } from '../../chat';
+import { KnowledgeLibrary } from '../../knowledge';
+import { AccountVault, SettingsScreen } from '../../settings';
 import { LoadingScreen } from '../layout/LoadingScreen';
 import { Rail } from '../layout/Rail';
 import { TitleStrip } from '../layout/TitleStrip';
 import { LoginScreen } from '../login/LoginScreen';
 import { NAVIGATE_EVENT, type NavigateDetail } from '../navigation/navigate';
 import { resolveAppPath } from '../navigation/resolveAppPath';
-import { openExternal } from '../pc/openExternal';
+import { openExternal } from '../bridge/openExternal';
 import { PcActivityIndicator } from '../pc/PcActivityIndicator';
 import { useAuthStore } from '../session/useAuthStore';
 import { storage } from '../storage';
@@ -90,8 +89,8 @@ export function App() {
   }, []);
 
   const logout = useCallback(() => {
-    storage.remove('selectedChatId');
-    storage.remove('chat-order');
+    storage.selectedChatId.remove();
+    storage.chatOrder.remove();
     setProfileMenuOpen(false);
     void useAuthStore.getState().logout();
   }, []);

@@ -1,8 +1,8 @@
-import type { NavigateDetail } from '../navigation/navigate';
+import type { NavigateDetail, View } from '../navigation/navigate';
 import type { AppPath } from '../navigation/resolveAppPath';
-import { isSettingsTab } from '../../settings/settingsTabs';
+import { isSettingsTab } from '../../settings';
 
-export type View = 'chat' | 'knowledge' | 'account' | 'settings';
+export type { View };
 
 export interface ChatTarget {
   conversationId: string | null;

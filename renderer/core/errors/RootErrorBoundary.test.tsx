@@ -1,7 +1,7 @@
 import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { installFakeFetch, json } from '../api/fakeFetch';
+import { installFakeFetch, json } from '../testing/fakeFetch';
 import { RootErrorBoundary } from './RootErrorBoundary';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

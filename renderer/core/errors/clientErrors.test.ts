@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ClientErrorReport } from '../api/clientErrorsApi';
-import { installFakeFetch, json } from '../api/fakeFetch';
+import { installFakeFetch, json } from '../testing/fakeFetch';
 import { clientErrorsApi } from '../api/clientErrorsApi';
 import { createErrorReporter, rejectionMessage, uncaughtErrorMessage } from './clientErrors';
 

@@ -1,5 +1,5 @@
 import { clientErrorsApi, type ClientErrorReport } from '../api/clientErrorsApi';
-import { hostShell } from '../shell';
+import { hostShell } from '../bridge/shell';
 
 export interface ClientErrorInput {
   message: string;

@@ -1,6 +1,6 @@
 import { KeyRound, Library, MessageCircle, Settings, type LucideIcon } from 'lucide-react';
 import type { AuthUser } from '../api/authApi';
-import type { View } from '../app/shellState';
+import type { View } from '../navigation/navigate';
 import { VaneGlyph } from '../glyph/VaneGlyph';
 import { ProfileMenu } from './ProfileMenu';
 import { avatarInitial, avatarTooltip } from './userDisplay';

@@ -1,3 +1,6 @@
+/** The views of the main layout. */
+export type View = 'chat' | 'knowledge' | 'account' | 'settings';
+
 export const NAVIGATE_EVENT = 'orvane:navigate';
 
 export interface NavigateDetail {

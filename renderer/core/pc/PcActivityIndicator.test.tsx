@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { renderHook, until } from '../realtime/renderHook';
-import { startSignedIn, stopSignedIn, type TestServer } from '../realtime/testServer';
+import { renderHook, until } from '../testing/renderHook';
+import { startSignedIn, stopSignedIn, type TestServer } from '../testing/testServer';
 import { dispatchRecording, reportActivity } from './pcEvents';
 import { elapsedText, PcActivityIndicator } from './PcActivityIndicator';
 import { cutTitle } from './pcRecorder';

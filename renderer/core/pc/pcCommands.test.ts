@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { fakeMedia } from './fakeMedia';
-import type { PcBridge, WindowSummary } from './pcBridge';
+import { fakeMedia } from '../testing/fakeMedia';
+import type { PcBridge, WindowSummary } from '../bridge/pcBridge';
 import { createPcRecorder } from './pcRecorder';
 import { captureFileName, helloPayload, runPcCommand, type PcCommandDeps } from './pcCommands';
 

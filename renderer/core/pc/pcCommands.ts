@@ -2,9 +2,10 @@ import type { Socket } from 'socket.io-client';
 import { apiClient, type UploadedFile } from '../api/http';
 import { INTERFACE_VERSION } from '../config/appInfo';
 import { reportActivity } from './pcEvents';
-import { getPcBridge, type PcBridge, type WindowSummary } from './pcBridge';
+import { getPcBridge, type PcBridge, type WindowSummary } from '../bridge/pcBridge';
 import { pcRecorder, type PcRecorder } from './pcRecorder';
 import { shotToFile } from './shotToFile';
+import { asRecord, errorText } from '../lib';
 
 // Remote PC commands: the service asks this PC, over the real-time
 // connection, for its windows, a screenshot or an audio recording.
@@ -29,15 +30,6 @@ export interface PcCommandDeps {
   uploadImage(file: File, name: string): Promise<UploadedFile>;
   report(text: string): void;
   now(): Date;
-}
-
-function record(value: unknown): Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as Record<string, unknown>) : {};
-}
-
-export function failureText(failure: unknown): string {
-  if (failure instanceof Error) return failure.message;
-  return typeof failure === 'string' ? failure : String(failure);
 }
 
 const normalise = (text: string) => text.toLowerCase().replace(/\s+/g, '');
@@ -100,7 +92,7 @@ async function captureScreen(args: Record<string, unknown>, deps: PcCommandDeps)
     try {
       savedPath = await bridge.saveFile(saveTo, shot.base64);
     } catch (failure) {
-      saveError = failureText(failure);
+      saveError = errorText(failure);
     }
   }
   deps.report(`바네가 화면을 찍었어요 · ${label}${savedPath ? ` → ${savedPath}` : ''}`);
@@ -118,7 +110,7 @@ async function captureScreen(args: Record<string, unknown>, deps: PcCommandDeps)
 
 /** Runs one command; every failure becomes an answer with ok false. */
 export async function runPcCommand(command: string, rawArgs: unknown, deps: PcCommandDeps): Promise<PcResult> {
-  const args = record(rawArgs);
+  const args = asRecord(rawArgs);
   try {
     switch (command) {
       case 'list_windows': {
@@ -152,7 +144,7 @@ export async function runPcCommand(command: string, rawArgs: unknown, deps: PcCo
         return { ok: false, error: `알 수 없는 명령: ${command}` };
     }
   } catch (failure) {
-    return { ok: false, error: failureText(failure) };
+    return { ok: false, error: errorText(failure) };
   }
 }
 
@@ -182,7 +174,7 @@ export function startPcCommands(connection: Socket, deps: PcCommandDeps | null =
   const active = deps;
   const hello = () => connection.emit('pc:hello', helloPayload());
   const onCommand = (payload: unknown) => {
-    const { requestId, command, args } = record(payload);
+    const { requestId, command, args } = asRecord(payload);
     void runPcCommand(String(command), args ?? {}, active).then((result) =>
       connection.emit('pc:result', { requestId, ...result }),
     );

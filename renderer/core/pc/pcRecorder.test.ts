@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { fakeMedia } from './fakeMedia';
+import { fakeMedia } from '../testing/fakeMedia';
 import { createPcRecorder, recordingFileName } from './pcRecorder';
 
 const LONG_TITLE = '가'.repeat(80);

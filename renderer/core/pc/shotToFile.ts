@@ -1,4 +1,4 @@
-import type { CapturedImage } from './pcBridge';
+import type { CapturedImage } from '../bridge/pcBridge';
 
 /** A captured picture as a file for upload. */
 export function shotToFile(shot: CapturedImage, name?: string): File {

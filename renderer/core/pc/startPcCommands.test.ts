@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { getSocket } from '../realtime/connection';
-import { startSignedIn, stopSignedIn, type TestServer } from '../realtime/testServer';
-import type { PcBridge } from './pcBridge';
-import { fakeMedia } from './fakeMedia';
+import { startSignedIn, stopSignedIn, type TestServer } from '../testing/testServer';
+import type { PcBridge } from '../bridge/pcBridge';
+import { fakeMedia } from '../testing/fakeMedia';
 import { createPcRecorder } from './pcRecorder';
 import { startPcCommands, type PcCommandDeps } from './pcCommands';
 

@@ -1,7 +1,8 @@
 import { io, type Socket } from 'socket.io-client';
 import { realtimeOrigin } from '../api/addresses';
-import { storage } from '../storage';
+import { onTokenWritten, readToken, readUserId } from '../session/token';
 import { useChatStore } from '../stores/useChatStore';
+import { asRecord } from '../lib';
 
 // The one real-time connection of the interface: created on first use, never
 // closed, reconnected when the stored token changes.
@@ -20,13 +21,7 @@ let shared: Socket | null = null;
 let appliedToken: string | null = null;
 const tokenChangeListeners = new Set<() => void>();
 
-function storedToken(): string | null {
-  return storage.get('authToken') || null;
-}
-
-function record(value: unknown): Record<string, unknown> {
-  return typeof value === 'object' && value !== null ? (value as Record<string, unknown>) : {};
-}
+const storedToken = readToken;
 
 /** Called whenever a new token is applied (approvals of the previous account are dropped). */
 export function onTokenChange(listener: () => void): () => void {
@@ -56,11 +51,11 @@ function create(): Socket {
     socket.auth = { token: appliedToken };
   });
   socket.on('connect', () => {
-    const userId = storage.get('userId');
+    const userId = readUserId();
     if (userId) socket.emit('authenticate', { userId });
   });
   socket.on('room:working', (payload: unknown) => {
-    const { conversationId, working } = record(payload);
+    const { conversationId, working } = asRecord(payload);
     if (typeof conversationId === 'string' && conversationId !== '') {
       useChatStore.getState().setRoomWorking(conversationId, Boolean(working));
     }
@@ -73,6 +68,11 @@ function create(): Socket {
   });
   return socket;
 }
+
+// A token written by the session is checked at once, not only at the next use.
+onTokenWritten(() => {
+  if (shared) checkToken(shared);
+});
 
 /** The shared connection; every call also notices a changed token. */
 export function getSocket(): Socket {

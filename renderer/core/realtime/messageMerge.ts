@@ -1,3 +1,4 @@
+import { isRecord } from '../lib';
 // How live updates fold into a room's message list, and how history items are read.
 
 export const AGENT_SENDER_ID = 'ai-vane';
@@ -31,10 +32,6 @@ export function applyUpdate(list: ChatMessage[], update: LiveUpdate): ChatMessag
 
 export function applyUpdates(list: ChatMessage[], updates: readonly LiveUpdate[]): ChatMessage[] {
   return updates.reduce(applyUpdate, list);
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 /** A history answer as messages; null when it is not a list. */

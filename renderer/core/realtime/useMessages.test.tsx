@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { renderHook, type Rendered } from './renderHook';
-import { deferred, startSignedIn, stopSignedIn, type Answer, type TestServer } from './testServer';
+import { renderHook, type Rendered } from '../testing/renderHook';
+import { deferred, startSignedIn, stopSignedIn, type Answer, type TestServer } from '../testing/testServer';
 import { useConversation } from './useConversation';
 import { useMessages } from './useMessages';
 

@@ -4,14 +4,11 @@ import { conversationsApi } from '../api/conversationsApi';
 import { applyUpdate, applyUpdates, readHistory, type ChatMessage, type LiveUpdate } from './messageMerge';
 import { readVaneConfig } from './vaneConfig';
 import { useSocket } from './useSocket';
+import { asRecord } from '../lib';
 
 interface RoomList {
   room: string | null;
   list: ChatMessage[];
-}
-
-function record(value: unknown): Record<string, unknown> {
-  return typeof value === 'object' && value !== null ? (value as Record<string, unknown>) : {};
 }
 
 /**
@@ -76,7 +73,7 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
       setState((s) => ({ room, list: applyUpdate(s.room === room ? s.list : [], update) }));
     };
     const onNew = (payload: unknown) => {
-      const message = record(payload);
+      const message = asRecord(payload);
       if (message.id === undefined || message.id === null || message.id === '') return;
       if (message.conversationId !== undefined && message.conversationId !== null && message.conversationId !== room) {
         return;
@@ -84,12 +81,12 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
       apply({ kind: 'new', message: message as ChatMessage });
     };
     const onUpdate = (payload: unknown) => {
-      const { id, content, isProgress } = record(payload);
+      const { id, content, isProgress } = asRecord(payload);
       if (id === undefined || id === null || id === '') return;
       apply({ kind: 'update', id: id as string, content, isProgress });
     };
     const onWorking = (payload: unknown) => {
-      const { conversationId: target, working } = record(payload);
+      const { conversationId: target, working } = asRecord(payload);
       if (target !== room || Boolean(working)) return;
       if (current.current.some((m) => m.isProgress === true)) requestReload();
     };

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { getSocket } from './connection';
-import { renderHook, until, type Rendered } from './renderHook';
-import { startSignedIn, stopSignedIn, type TestServer } from './testServer';
+import { renderHook, until, type Rendered } from '../testing/renderHook';
+import { startSignedIn, stopSignedIn, type TestServer } from '../testing/testServer';
 import { useTyping } from './useTyping';
 import { useVaneMonitoring } from './useVaneMonitoring';
 

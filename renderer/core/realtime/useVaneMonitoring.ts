@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useSocket } from './useSocket';
+import { asRecord } from '../lib';
 
 export interface ProposalStep {
   id: string;
@@ -38,23 +39,19 @@ type NewEntry =
 
 const ID_PREFIX = { info: 'mon-info', progress: 'mon-prog', proposal: 'mon-prop' } as const;
 
-function record(value: unknown): Record<string, unknown> {
-  return typeof value === 'object' && value !== null ? (value as Record<string, unknown>) : {};
-}
-
 function list(value: unknown): unknown[] {
   return Array.isArray(value) ? value : [];
 }
 
 function readProposal(value: unknown): TaskProposal {
-  const p = record(value);
+  const p = asRecord(value);
   return {
     taskId: String(p.taskId ?? ''),
     title: typeof p.title === 'string' ? p.title : '',
     summary: typeof p.summary === 'string' ? p.summary : '',
     urgency: typeof p.urgency === 'string' ? p.urgency : '',
     steps: list(p.steps).map((item) => {
-      const step = record(item);
+      const step = asRecord(item);
       return {
         id: String(step.id ?? ''),
         title: typeof step.title === 'string' ? step.title : '',
@@ -98,11 +95,11 @@ export function useVaneMonitoring(
   useEffect(() => {
     if (!isConnected || !room) return;
     const onProposal = (payload: unknown) => {
-      const { conversationId: from, proposal } = record(payload);
+      const { conversationId: from, proposal } = asRecord(payload);
       const roomName = typeof from === 'string' ? (nameRef.current(from) ?? '') : '';
       append({ kind: 'proposal', roomName, proposal: readProposal(proposal) });
     };
-    const onProgress = (payload: unknown) => append({ kind: 'progress', progress: record(payload) as TaskProgress });
+    const onProgress = (payload: unknown) => append({ kind: 'progress', progress: asRecord(payload) as TaskProgress });
     socket.on('task:proposal', onProposal);
     socket.on('task:progress', onProgress);
     return () => {

@@ -1,6 +1,5 @@
 import type { SecretBackend } from './backend';
-import { isDesktopHost, signedInUserId } from './deps';
-import { hostSecretBackend } from './hostBackend';
+import { isDesktopHost, secretBridge, signedInUserId } from './deps';
 import { createWebCryptoBackend, indexedSecretDb } from './webCryptoBackend';
 
 /** Shown when a secret cannot be kept; the cause is never shown (it may echo the value). */
@@ -9,7 +8,7 @@ export const SECRET_SAVE_FAILED = '키를 안전하게 저장하지 못했어요
 let backend: SecretBackend | null = null;
 
 function currentBackend(): SecretBackend {
-  if (!backend) backend = isDesktopHost() ? hostSecretBackend : createWebCryptoBackend(indexedSecretDb());
+  if (!backend) backend = isDesktopHost() ? secretBridge : createWebCryptoBackend(indexedSecretDb());
   return backend;
 }
 

@@ -1,16 +1,13 @@
 import { defaultApiUrl } from '../api/addresses';
 import { storage } from '../storage';
+import { readToken, readUserId, writeToken, writeUserId } from './token';
 
-// The session's asynchronous view of local storage: a missing "apiUrl" reads
-// as the default address, and writing null removes a key.
+// The session's asynchronous view of its keys: a missing API root reads as the
+// default address, and writing null removes a key.
 export const keyValue = {
-  async get(key: string): Promise<string | null> {
-    const value = storage.get(key);
-    if (key === 'apiUrl' && !value) return defaultApiUrl();
-    return value;
-  },
-  async set(key: string, value: string | null): Promise<void> {
-    if (value === null) storage.remove(key);
-    else storage.set(key, value);
-  },
+  apiUrl: async (): Promise<string> => storage.apiUrl.get() || defaultApiUrl(),
+  token: async (): Promise<string | null> => readToken(),
+  setToken: async (token: string | null): Promise<void> => writeToken(token),
+  setUserId: async (userId: string | null): Promise<void> => writeUserId(userId),
+  userId: async (): Promise<string | null> => readUserId(),
 };

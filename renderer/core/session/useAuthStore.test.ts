@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeFetch, json } from '../api/fakeFetch';
+import { installFakeFetch, json } from '../testing/fakeFetch';
 import { useAuthStore } from './useAuthStore';
 
 const user = { id: 'u1', name: '김하늘', email: 'sky@example.com' };

@@ -1,6 +1,7 @@
 import { create } from 'zustand';
 import { authApi, type AuthUser } from '../api/authApi';
 import { ApiError } from '../api/http';
+import { errorText } from '../lib';
 import { keyValue } from './keyValue';
 
 interface AuthState {
@@ -14,10 +15,6 @@ interface AuthState {
 
 const signedOut = { user: null, token: null, isAuthenticated: false } as const;
 
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
-
 export const useAuthStore = create<AuthState>()((set) => ({
   ...signedOut,
 
@@ -27,9 +24,9 @@ export const useAuthStore = create<AuthState>()((set) => ({
       const token = answer?.accessToken || answer?.token;
       // Treating an answer without a token as a sign-in would leave every later call unauthorised.
       if (!token) throw new Error('로그인 응답에 토큰이 없어요.');
-      await keyValue.set('authToken', token);
+      await keyValue.setToken(token);
       const user = answer?.user ?? null;
-      if (user?.id) await keyValue.set('userId', String(user.id));
+      if (user?.id) await keyValue.setUserId(String(user.id));
       set({ user, token, isAuthenticated: true });
     } catch (error) {
       console.error('Login failed:', error);
@@ -38,7 +35,7 @@ export const useAuthStore = create<AuthState>()((set) => ({
   },
 
   async checkAuth() {
-    const stored = await keyValue.get('authToken');
+    const stored = await keyValue.token();
     if (!stored) {
       set({ isAuthenticated: false });
       return;
@@ -49,20 +46,20 @@ export const useAuthStore = create<AuthState>()((set) => ({
       user = await authApi.me(stored);
     } catch (error) {
       if (error instanceof ApiError && (error.status === 401 || error.status === 403)) {
-        await keyValue.set('authToken', null);
-        await keyValue.set('userId', null);
+        await keyValue.setToken(null);
+        await keyValue.setUserId(null);
         set(signedOut);
       } else {
         console.warn('[auth] 서버 검증 실패 — 토큰 유지(자동 로그인 유지):', errorText(error));
       }
       return;
     }
-    if (user?.id) await keyValue.set('userId', String(user.id));
+    if (user?.id) await keyValue.setUserId(String(user.id));
     set({ user, token: stored, isAuthenticated: true });
     try {
       const renewed = await authApi.refresh(stored);
       if (renewed?.accessToken) {
-        await keyValue.set('authToken', renewed.accessToken);
+        await keyValue.setToken(renewed.accessToken);
         set({ token: renewed.accessToken });
       }
     } catch {
@@ -71,8 +68,8 @@ export const useAuthStore = create<AuthState>()((set) => ({
   },
 
   async logout() {
-    await keyValue.set('authToken', null);
-    await keyValue.set('userId', null);
+    await keyValue.setToken(null);
+    await keyValue.setUserId(null);
     set(signedOut);
   },
 }));

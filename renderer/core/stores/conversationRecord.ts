@@ -1,3 +1,4 @@
+import { isRecord } from '../lib';
 /** One room as the interface keeps it, derived from the service's record. */
 export interface Conversation {
   id: string;
@@ -45,10 +46,6 @@ export interface Message {
 export const AGENT_SENDER_ID = 'ai-vane';
 
 type Raw = Record<string, unknown>;
-
-function isRecord(value: unknown): value is Raw {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 function text(value: unknown): string | null {
   return typeof value === 'string' && value !== '' ? value : null;

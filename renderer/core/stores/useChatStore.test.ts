@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeFetch, json, type RecordedCall } from '../api/fakeFetch';
+import { installFakeFetch, json, type RecordedCall } from '../testing/fakeFetch';
 import { toConversation } from './conversationRecord';
 import { useChatStore } from './useChatStore';
 

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeFetch, json } from '../api/fakeFetch';
+import { installFakeFetch, json } from '../testing/fakeFetch';
 import { useVaneStore } from './useVaneStore';
 
 beforeEach(() => {

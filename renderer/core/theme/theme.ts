@@ -9,7 +9,7 @@ export function parseThemePreference(value: string | null): ThemePreference {
 }
 
 export function readThemePreference(): ThemePreference {
-  return parseThemePreference(storage.get('theme'));
+  return parseThemePreference(storage.theme.get());
 }
 
 export function isDarkPalette(preference: ThemePreference, systemDark: boolean): boolean {
@@ -52,6 +52,6 @@ export function applyThemeAtBoot(): void {
 }
 
 export function storeThemePreference(preference: ThemePreference): void {
-  storage.set('theme', preference);
+  storage.theme.set(preference);
   applyTheme(preference);
 }

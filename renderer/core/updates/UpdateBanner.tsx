@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { RefreshCw } from 'lucide-react';
-import { isWindows } from '../shell';
+import { isWindows } from '../bridge/shell';
 import { relaunchToUpdate } from './autoUpdater';
 
 export function updateBannerText(version: string, windows: boolean): string {

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { DownloadProgress, UpdateInfo } from '../shell';
+import type { DownloadProgress, UpdateInfo } from '../bridge/shell';
 import { createUpdater } from './autoUpdater';
 
 function fakeShell(update: UpdateInfo | null | Error) {

@@ -1,4 +1,4 @@
-import { hostShell, isWindows, type DownloadProgress, type HostShell } from '../shell';
+import { hostShell, isWindows, type DownloadProgress, type HostShell } from '../bridge/shell';
 
 export const UPDATE_CHECK_INTERVAL_MS = 14_400_000;
 

@@ -1,4 +1,6 @@
 // The GTK 3 + WebKitGTK backend of the shell.
+#include "shell/application.hpp"
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -14,21 +16,18 @@
 #include "main/worker_pool.hpp"
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
-#include "shell/app.hpp"
 #include "shell/bridge.hpp"
+#include "shell/crash_reload.hpp"
+#include "shell/navigation_policy.hpp"
+#include "shell/permission_policy.hpp"
 #include "shell/process_service.hpp"
-#include "shell/shell_ops.hpp"
+#include "shell/shell_operation_router.hpp"
 
 namespace orvane::shell {
 namespace {
 
-constexpr std::string_view kProgressEvent = "update-download-progress";
-
-bool is_our_uri(const char* uri) {
-  if (uri == nullptr) return false;
-  const std::string_view u(uri);
-  return u.starts_with(std::string(kOrigin) + "/") || u == kOrigin;
-}
+// WebKit gives no address (null) before the first load.
+bool is_our_address(const char* uri) { return uri != nullptr && is_our_uri(uri); }
 
 bool has_render_node() {
   std::error_code ec;
@@ -38,23 +37,22 @@ bool has_render_node() {
   return false;
 }
 
-
 }  // namespace
 
-struct Application::Impl final : Executor, EventSink, ShellOperations, pc_capture::MainWindow {
+struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture::MainWindow {
   platform::SystemEnvironment env;
   platform::SystemProcessLauncher launcher;
   std::unique_ptr<UpdateService> updater;
   std::unique_ptr<ProcessService> process;
-  std::optional<AvailableUpdate> offered_update;
   std::unique_ptr<Dispatcher> dispatcher;
+  std::unique_ptr<ShellOperationRouter> operations;
   std::unique_ptr<Bridge> bridge;
   std::optional<AppContext> context;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   int exit_code = 0;
   bool automation = false;
-  gint64 last_crash_us = G_MININT64 / 2;
+  CrashReload crash_reload;
   // Joined when the loop ends, while everything its tasks use still exists.
   std::unique_ptr<WorkerPool> pool = std::make_unique<WorkerPool>(4);
 
@@ -75,7 +73,7 @@ struct Application::Impl final : Executor, EventSink, ShellOperations, pc_captur
     post_to_main([this, script = "window.__ORVANE_DELIVER__ && window.__ORVANE_DELIVER__(" +
                                  Json(std::string(event)).dump() + "," +
                                  payload.dump(-1, ' ', false, Json::error_handler_t::replace) + ");"] {
-      if (view == nullptr || !is_our_uri(webkit_web_view_get_uri(view))) return;
+      if (view == nullptr || !is_our_address(webkit_web_view_get_uri(view))) return;
       webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
     });
   }
@@ -93,129 +91,45 @@ struct Application::Impl final : Executor, EventSink, ShellOperations, pc_captur
     gtk_main_quit();
   }
 
-  // Blocking work for a shell operation on a worker, answered on the main thread.
-  void on_worker(std::function<Outcome()> work, Dispatcher::Completion done) {
-    pool->post([this, work = std::move(work), done = std::move(done)]() mutable {
-      Outcome outcome = Outcome::failure("");
-      try {
-        outcome = work();
-      } catch (const std::exception& e) {
-        outcome = Outcome::failure(e.what());
-      }
-      post_to_main([outcome = std::move(outcome), done = std::move(done)] { done(outcome); });
-    });
-  }
-
   GdkWindowState window_state() const {
     GdkWindow* gdk = window ? gtk_widget_get_window(window) : nullptr;
     return gdk ? gdk_window_get_state(gdk) : GdkWindowState{};
   }
 
-  void perform(ShellOp op, const Json& args, Dispatcher::Completion done) override {
-    switch (op) {
-      case ShellOp::AppName:
-        return done(Outcome::success(std::string(kProductName)));
-      case ShellOp::AppVersion:
-        return done(Outcome::success(std::string(kVersion)));
-      case ShellOp::AppIdentifier:
-        return done(Outcome::success(std::string(kIdentifier)));
-      case ShellOp::WindowTitle:
-        return done(Outcome::success(std::string(gtk_window_get_title(GTK_WINDOW(window)))));
-      case ShellOp::WindowInnerSize: {
-        GtkAllocation a{};
-        gtk_widget_get_allocation(GTK_WIDGET(view), &a);
-        return done(Outcome::success(Json{{"width", a.width}, {"height", a.height}}));
-      }
-      case ShellOp::WindowOuterSize: {
-        GdkRectangle r{};
-        if (GdkWindow* gdk = gtk_widget_get_window(window)) gdk_window_get_frame_extents(gdk, &r);
-        return done(Outcome::success(Json{{"width", r.width}, {"height", r.height}}));
-      }
-      case ShellOp::WindowPosition: {
-        int x = 0;
-        int y = 0;
-        gtk_window_get_position(GTK_WINDOW(window), &x, &y);
-        return done(Outcome::success(Json{{"x", x}, {"y", y}}));
-      }
-      case ShellOp::WindowIsMinimized:
-        return done(Outcome::success((window_state() & GDK_WINDOW_STATE_ICONIFIED) != 0));
-      case ShellOp::WindowIsMaximized:
-        return done(Outcome::success((window_state() & GDK_WINDOW_STATE_MAXIMIZED) != 0));
-      case ShellOp::WindowIsVisible:
-        return done(Outcome::success(gtk_widget_is_visible(window) != 0 &&
-                                     (window_state() & GDK_WINDOW_STATE_ICONIFIED) == 0));
-      case ShellOp::WindowIsFocused:
-        return done(Outcome::success(gtk_window_is_active(GTK_WINDOW(window)) != 0));
-      case ShellOp::WindowTheme: {
-        gboolean prefer_dark = FALSE;
-        gchar* theme = nullptr;
-        g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark,
-                     "gtk-theme-name", &theme, nullptr);
-        const bool dark = prefer_dark || (theme && std::string_view(theme).find("dark") != std::string_view::npos);
-        g_free(theme);
-        return done(Outcome::success(dark ? "dark" : "light"));
-      }
-      case ShellOp::WindowMinimize:
-        gtk_window_iconify(GTK_WINDOW(window));
-        return done(Outcome::success());
-      case ShellOp::WindowUnminimize:
-        gtk_window_deiconify(GTK_WINDOW(window));
-        return done(Outcome::success());
-      case ShellOp::WindowShow:
-        gtk_widget_show(window);
-        return done(Outcome::success());
-      case ShellOp::WindowSetFocus:
-        gtk_window_present(GTK_WINDOW(window));
-        return done(Outcome::success());
-      case ShellOp::EventEmit: {
-        if (!args.is_object() || !args.contains("event") || !args["event"].is_string()) {
-          return done(Outcome::failure("event.emit: key event must be a string"));
-        }
-        emit(args["event"].get<std::string>(), args.value("payload", Json()));
-        return done(Outcome::success());
-      }
-      case ShellOp::UpdaterCheck:
-        return on_worker(
-            [this] {
-              auto found = updater->check();
-              post_to_main([this, found] { offered_update = found; });
-              if (!found) return Outcome::success();
-              return Outcome::success(Json{{"version", found->version},
-                                           {"currentVersion", found->current_version},
-                                           {"notes", found->notes},
-                                           {"date", found->pub_date}});
-            },
-            std::move(done));
-      case ShellOp::UpdaterDownload: {
-        if (!offered_update) return done(Outcome::failure("내려받을 업데이트가 없어요. 먼저 확인해 주세요."));
-        return on_worker(
-            [this, update = *offered_update] {
-              updater->download(update, [this](const Json& progress) { emit(kProgressEvent, progress); });
-              return Outcome::success();
-            },
-            std::move(done));
-      }
-      case ShellOp::UpdaterInstall:
-        return on_worker(
-            [this] {
-              updater->install();
-              return Outcome::success();
-            },
-            std::move(done));
-      case ShellOp::ProcessExit: {
-        const int code = args.is_object() && args.value("code", Json(0)).is_number_integer()
-                             ? args.value("code", 0)
-                             : 0;
-        done(Outcome::success());
-        return quit(code);
-      }
-      case ShellOp::ProcessRestart: {
-        if (auto error = process->restart()) return done(Outcome::failure(*error));
-        return done(Outcome::success());
-      }
-    }
-    done(Outcome::failure("허용되지 않은 앱 기능이에요."));
+  // WindowControl
+  std::string title() override { return gtk_window_get_title(GTK_WINDOW(window)); }
+  WindowSize inner_size() override {
+    GtkAllocation a{};
+    gtk_widget_get_allocation(GTK_WIDGET(view), &a);
+    return {a.width, a.height};
   }
+  WindowSize outer_size() override {
+    GdkRectangle r{};
+    if (GdkWindow* gdk = gtk_widget_get_window(window)) gdk_window_get_frame_extents(gdk, &r);
+    return {r.width, r.height};
+  }
+  WindowPosition position() override {
+    WindowPosition p;
+    gtk_window_get_position(GTK_WINDOW(window), &p.x, &p.y);
+    return p;
+  }
+  bool is_minimized() override { return (window_state() & GDK_WINDOW_STATE_ICONIFIED) != 0; }
+  bool is_maximized() override { return (window_state() & GDK_WINDOW_STATE_MAXIMIZED) != 0; }
+  bool is_visible() override { return gtk_widget_is_visible(window) != 0 && !is_minimized(); }
+  bool is_focused() override { return gtk_window_is_active(GTK_WINDOW(window)) != 0; }
+  bool prefers_dark() override {
+    gboolean prefer_dark = FALSE;
+    gchar* theme = nullptr;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
+                 &theme, nullptr);
+    const bool dark = prefer_dark || (theme && std::string_view(theme).find("dark") != std::string_view::npos);
+    g_free(theme);
+    return dark;
+  }
+  void minimize() override { gtk_window_iconify(GTK_WINDOW(window)); }
+  void unminimize() override { gtk_window_deiconify(GTK_WINDOW(window)); }
+  void show() override { gtk_widget_show(window); }
+  void set_focus() override { gtk_window_present(GTK_WINDOW(window)); }
 
   // --- web view ---
 
@@ -223,7 +137,7 @@ struct Application::Impl final : Executor, EventSink, ShellOperations, pc_captur
     auto* self = static_cast<Impl*>(self_ptr);
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     std::optional<AssetStore::Asset> asset;
-    if (is_our_uri(uri)) asset = self->context->assets.load(webkit_uri_scheme_request_get_path(request));
+    if (is_our_address(uri)) asset = self->context->assets.load(webkit_uri_scheme_request_get_path(request));
     if (!asset) {
       GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
       webkit_uri_scheme_request_finish_error(request, error);
@@ -253,7 +167,7 @@ struct Application::Impl final : Executor, EventSink, ShellOperations, pc_captur
     char* text = jsc_value_to_json(value, 0);
     const Json message = Json::parse(text ? text : "null", nullptr, false);
     g_free(text);
-    const bool ours = self->view != nullptr && is_our_uri(webkit_web_view_get_uri(self->view));
+    const bool ours = self->view != nullptr && is_our_address(webkit_web_view_get_uri(self->view));
     JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
     webkit_script_message_reply_ref(reply);
     self->bridge->handle(message, ours, [js, reply](const Outcome& outcome) {
@@ -274,87 +188,101 @@ struct Application::Impl final : Executor, EventSink, ShellOperations, pc_captur
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self_ptr) {
     auto* self = static_cast<Impl*>(self_ptr);
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
       return FALSE;
     }
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-      // No second window: outside links go to the browser by open_external's rules.
-      self->open_outside(uri);
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-    const std::string_view target(uri ? uri : "");
-    if (is_our_uri(uri) || target.starts_with("about:")) {
-      webkit_policy_decision_use(decision);
-      return TRUE;
-    }
+    const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    NavigationCause cause = NavigationCause::Other;
     switch (webkit_navigation_action_get_navigation_type(action)) {
       case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
-        self->open_outside(uri);
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
+        cause = NavigationCause::LinkClicked;
+        break;
       case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
       case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+        cause = NavigationCause::FormSubmitted;
+        break;
       case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+        cause = NavigationCause::BackForward;
+        break;
       case WEBKIT_NAVIGATION_TYPE_RELOAD:
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
+        cause = NavigationCause::Reload;
+        break;
       default:
-        // Frames of other origins may load (they get no bridge); a main-frame
-        // load elsewhere is undone when it commits.
+        break;
+    }
+    switch (decide_navigation(uri ? uri : "", cause, new_window)) {
+      case NavigationDecision::Allow:
         webkit_policy_decision_use(decision);
         return TRUE;
+      case NavigationDecision::OpenOutside:
+        self->open_outside(uri);
+        break;
+      case NavigationDecision::Refuse:
+        break;
     }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
   }
 
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self_ptr) {
     auto* self = static_cast<Impl*>(self_ptr);
     if (event != WEBKIT_LOAD_COMMITTED) return;
-    if (!is_our_uri(webkit_web_view_get_uri(view))) self->load_start_page();
+    const char* uri = webkit_web_view_get_uri(view);
+    if (must_return_home(uri ? uri : "")) self->load_start_page();
+  }
+
+  static PermissionRequest permission_kind(WebKitPermissionRequest* request) {
+    if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+      auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+      const bool audio = webkit_user_media_permission_is_for_audio_device(media);
+      const bool video = webkit_user_media_permission_is_for_video_device(media);
+      if (audio && video) return PermissionRequest::MicrophoneAndCamera;
+      if (audio) return PermissionRequest::Microphone;
+      if (video) return PermissionRequest::Camera;
+      return PermissionRequest::Other;
+    }
+    if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) return PermissionRequest::DeviceList;
+    return PermissionRequest::Other;
   }
 
   static gboolean on_permission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
-    const bool ours = is_our_uri(webkit_web_view_get_uri(view));
-    if (ours && WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
-      auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
-      if (webkit_user_media_permission_is_for_audio_device(media) &&
-          !webkit_user_media_permission_is_for_video_device(media)) {
-        webkit_permission_request_allow(request);
-        return TRUE;
-      }
-    }
-    if (ours && WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
+    const char* uri = webkit_web_view_get_uri(view);
+    if (allow_permission(uri ? uri : "", permission_kind(request))) {
       webkit_permission_request_allow(request);
-      return TRUE;
+    } else {
+      webkit_permission_request_deny(request);
     }
-    webkit_permission_request_deny(request);
     return TRUE;
   }
 
+  // No second window, whatever the policy said before.
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self_ptr) {
-    static_cast<Impl*>(self_ptr)->open_outside(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (decide_navigation(uri ? uri : "", NavigationCause::Other, true) == NavigationDecision::OpenOutside) {
+      static_cast<Impl*>(self_ptr)->open_outside(uri);
+    }
     return nullptr;
   }
 
-  // A crashed page comes back at once; if it keeps crashing, it is retried
-  // every few seconds instead of in a tight loop.
   static gboolean on_web_process_gone(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self_ptr) {
     auto* self = static_cast<Impl*>(self_ptr);
-    const gint64 now = g_get_monotonic_time();
-    const bool again_soon = now - self->last_crash_us < 10 * G_USEC_PER_SEC;
-    self->last_crash_us = now;
-    if (!again_soon) {
+    const auto delay = self->crash_reload.on_crash(CrashReload::Clock::now());
+    if (delay.count() == 0) {
       webkit_web_view_reload(view);
       return TRUE;
     }
-    g_timeout_add_seconds(3, +[](gpointer p) -> gboolean {
-      auto* impl = static_cast<Impl*>(p);
-      if (impl->view != nullptr) webkit_web_view_reload(impl->view);
-      return G_SOURCE_REMOVE;
-    }, self);
+    g_timeout_add(
+        static_cast<guint>(delay.count()),
+        +[](gpointer p) -> gboolean {
+          auto* impl = static_cast<Impl*>(p);
+          if (impl->view != nullptr) webkit_web_view_reload(impl->view);
+          return G_SOURCE_REMOVE;
+        },
+        self);
     return TRUE;
   }
 
@@ -493,7 +421,8 @@ void Application::register_update_service(std::unique_ptr<UpdateService> service
 }
 
 void Application::register_process_service() {
-  impl_->process = std::make_unique<ProcessService>(impl_->launcher, [impl = impl_.get()](int code) { impl->quit(code); });
+  impl_->process =
+      std::make_unique<ProcessService>(impl_->launcher, [impl = impl_.get()](int code) { impl->quit(code); });
 }
 
 EventSink& Application::events() { return *impl_; }
@@ -502,15 +431,16 @@ pc_capture::MainWindow& Application::main_window() { return *impl_; }
 
 void Application::register_commands(const CommandTable& table) {
   impl_->dispatcher = std::make_unique<Dispatcher>(table, *impl_);
-  impl_->bridge = std::make_unique<Bridge>(make_bridge_secret(), *impl_->dispatcher, *impl_);
 }
 
 void Application::set_context(AppContext context) { impl_->context.emplace(std::move(context)); }
 
 void Application::open_main_window() {
-  if (!impl_->context || !impl_->bridge || !impl_->updater || !impl_->process) {
+  if (!impl_->context || !impl_->dispatcher || !impl_->updater || !impl_->process) {
     throw std::logic_error("the window needs its services, commands and context first");
   }
+  impl_->operations = std::make_unique<ShellOperationRouter>(*impl_, *impl_, *impl_, *impl_->updater, *impl_->process);
+  impl_->bridge = std::make_unique<Bridge>(make_bridge_secret(), *impl_->dispatcher, *impl_->operations);
   impl_->build_window();
 }
 

@@ -1,0 +1,101 @@
+import { sendJson } from '../http/httpUtil.ts';
+import { requireUser, route } from '../http/routes.ts';
+import type { VaneRecord } from '../records.ts';
+import { SEED_IDS, type SeedWorld } from '../seed.ts';
+import { defineArea } from './area.ts';
+
+/** Where an agent runs: on the user's PC ("local") or a cloud server of a size tier ("container"). */
+export interface RuntimeProfileRecord {
+  id: string;
+  ownerId: string;
+  name: string;
+  runtime: 'local' | 'container';
+  isDefault: boolean;
+  containerTier: string | null;
+  aiAccount: 'orvane' | 'byok';
+}
+
+/** The user's agents (Vanes) and run-time profiles. */
+export class SettingsSlice {
+  constructor(
+    readonly vanes: VaneRecord[],
+    readonly runtimeProfiles: RuntimeProfileRecord[],
+  ) {}
+
+  vane(id: string | null): VaneRecord | undefined {
+    return id ? this.vanes.find((v) => v.id === id) : undefined;
+  }
+
+  vanesFor(userId: string): VaneRecord[] {
+    return this.vanes.filter((v) => v.ownerId === userId);
+  }
+
+  profilesFor(userId: string): RuntimeProfileRecord[] {
+    return this.runtimeProfiles.filter((p) => p.ownerId === userId);
+  }
+}
+
+function seedSettings({ minutesAgo }: SeedWorld): SettingsSlice {
+  const vanes: VaneRecord[] = [
+    {
+      id: SEED_IDS.vaneHana,
+      name: '하나',
+      type: 'BASIC',
+      description: '코드와 문서를 함께 다루는 바네',
+      ownerId: SEED_IDS.demo,
+      teamId: null,
+      teamName: null,
+      preferredModel: 'claude-sonnet',
+      status: 'ready',
+      createdAt: minutesAgo(60 * 24 * 30),
+    },
+    {
+      id: SEED_IDS.vaneDal,
+      name: '달',
+      type: 'BASIC',
+      description: '일정과 메일을 챙기는 바네',
+      ownerId: SEED_IDS.demo,
+      teamId: SEED_IDS.team,
+      teamName: SEED_IDS.teamName,
+      preferredModel: 'gpt-4o',
+      status: 'ready',
+      createdAt: minutesAgo(60 * 24 * 12),
+    },
+  ];
+  const profiles: RuntimeProfileRecord[] = [
+    {
+      id: 'rp-pc',
+      ownerId: SEED_IDS.demo,
+      name: '내 PC',
+      runtime: 'local',
+      isDefault: false,
+      containerTier: null,
+      aiAccount: 'byok',
+    },
+    {
+      id: 'rp-cloud',
+      ownerId: SEED_IDS.demo,
+      name: '클라우드 베이직',
+      runtime: 'container',
+      isDefault: true,
+      containerTier: 'basic',
+      aiAccount: 'orvane',
+    },
+  ];
+  return new SettingsSlice(vanes, profiles);
+}
+
+export const settingsArea = defineArea({
+  name: 'settings',
+  seed: seedSettings,
+  routes: ({ ctx }) => [
+    route('GET /api/vanes', (input) => sendJson(input.res, 200, ctx.state.settings.vanesFor(requireUser(input).id))),
+    route('GET /api/runtime-profiles', (input) =>
+      sendJson(
+        input.res,
+        200,
+        ctx.state.settings.profilesFor(requireUser(input).id).map(({ ownerId: _owner, ...wire }) => wire),
+      ),
+    ),
+  ],
+});

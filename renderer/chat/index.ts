@@ -1,0 +1,2 @@
+// The chat area's public entry, used by the app composition.
+export { ChatScreen } from './ChatScreen';

@@ -1,0 +1,17 @@
+export { isDesktopHost, type HostBridge } from './hostBridge';
+export {
+  pcBridge,
+  getPcBridge,
+  HostCommandError,
+  type PcBridge,
+  type PcPermissions,
+  type WindowSummary,
+  type CapturedImage,
+  type WorkflowStatus,
+  type WorkflowRecording,
+  type TimelineEvent,
+} from './pcBridge';
+export { openExternal } from './openExternal';
+export { localAiBridge, type LocalAiTool, type LocalApiKey } from './localAi';
+export { hostShell, isWindows, type HostShell, type UpdateInfo, type DownloadProgress } from './shell';
+export { secretBridge, type SecretBridge } from './secrets';

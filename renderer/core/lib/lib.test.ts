@@ -1,0 +1,66 @@
+import { describe, expect, it } from 'vitest';
+import { ApiError } from '../api';
+import { asFiniteNumber, asText, createLatestGuard, userFacingError, UserFacingError } from '.';
+
+describe('userFacingError', () => {
+  it.each([
+    [
+      'the service message',
+      new ApiError('HTTP error! status: 400', 400, { message: '이름이 너무 길어요' }),
+      '이름이 너무 길어요',
+    ],
+    ['the first of a message list', new ApiError('m', 400, { message: ['첫째', '둘째'] }), '첫째'],
+    ['no message: the fallback', new ApiError('HTTP error! status: 500', 500, { statusCode: 500 }), '대체'],
+    ['an empty message', new ApiError('m', 400, { message: '' }), '대체'],
+    ['a body that was not JSON', new ApiError('Request failed', 502, null), '대체'],
+    ['a network failure', new TypeError('Failed to fetch'), '대체'],
+    ['an internal error', new Error('Cannot read properties of undefined'), '대체'],
+    ['a text thrown as is', 'boom', '대체'],
+    [
+      'a Korean text meant for the user',
+      new UserFacingError('데스크톱 앱에서만 쓸 수 있어요.'),
+      '데스크톱 앱에서만 쓸 수 있어요.',
+    ],
+  ])('%s', (_case, error, expected) => {
+    expect(userFacingError(error, '대체')).toBe(expected);
+  });
+});
+
+describe('value checks', () => {
+  it.each([
+    ['글', '글'],
+    [3, '3'],
+    [Number.NaN, 'x'],
+    [null, 'x'],
+    [{}, 'x'],
+  ])('asText(%o)', (value, expected) => expect(asText(value, 'x')).toBe(expected));
+
+  it('asFiniteNumber keeps only finite numbers', () => {
+    expect([1.5, Infinity, '2', null].map(asFiniteNumber)).toEqual([1.5, undefined, undefined, undefined]);
+  });
+});
+
+describe('createLatestGuard', () => {
+  it('applies only the newest answer and aborts the older request', async () => {
+    const guard = createLatestGuard();
+    const applied: string[] = [];
+    const load = async (key: string, delayMs: number) => {
+      const ticket = guard.next();
+      await new Promise((resolve) => setTimeout(resolve, delayMs));
+      if (ticket.isCurrent()) applied.push(key);
+      return ticket;
+    };
+    const [slow, fast] = await Promise.all([load('room-a', 20), load('room-b', 1)]);
+    expect(applied).toEqual(['room-b']);
+    expect(slow.signal.aborted).toBe(true);
+    expect(fast.signal.aborted).toBe(false);
+  });
+
+  it('cancel aborts the current ticket, and a later one works again', () => {
+    const guard = createLatestGuard();
+    const first = guard.next();
+    guard.cancel();
+    expect([first.signal.aborted, first.isCurrent()]).toEqual([true, false]);
+    expect(guard.next().isCurrent()).toBe(true);
+  });
+});

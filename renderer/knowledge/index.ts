@@ -1,0 +1,2 @@
+// The knowledge area's public entry, used by the app composition.
+export { KnowledgeLibrary } from './library';
