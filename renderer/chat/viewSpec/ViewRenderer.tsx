@@ -132,8 +132,8 @@ export function ViewRenderer({ spec, taskId = null, navigate }: ViewRendererProp
   );
 
   const value = useMemo<RendererValue>(
-    () => ({ taskId, busy, runAction, registerRefetch }),
-    [taskId, busy, runAction, registerRefetch],
+    () => ({ taskId, busy, navigate, runAction, registerRefetch }),
+    [taskId, busy, navigate, runAction, registerRefetch],
   );
 
   if (!normalized) return <div className={styles.warning}>표시할 화면 정보가 없어요.</div>;

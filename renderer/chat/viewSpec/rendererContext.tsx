@@ -15,6 +15,8 @@ export interface ActionResult {
 export interface RendererValue {
   taskId: string | null;
   busy: boolean;
+  /** In-app navigation for internal paths. */
+  navigate?: (path: string) => void;
   /** Runs an action; resolves with the skill's result (null for anything that is not a finished skill). */
   runAction(
     action: unknown,

@@ -1,0 +1,273 @@
+import { memo, useEffect, useId, useMemo, useState, type MouseEvent, type ReactNode } from 'react';
+import { openExternal } from '../../core/bridge';
+import { isAppPath } from './address';
+import { prefixEnd } from './prefix';
+import { CodeBlock } from './CodeBlock';
+import { treeOf, updateDocument, type MdBlock, type MdDocument } from './document';
+import type { MdNode } from './tree';
+import styles from './markdown.module.css';
+
+export interface MarkdownViewProps {
+  /** The Markdown source. */
+  text: string;
+  /** True while the text is still growing (a streamed answer). */
+  streaming?: boolean;
+  /** Smaller type for Markdown inside cards and agent-built screens. */
+  compact?: boolean;
+  className?: string;
+  /** In-app navigation for addresses such as "/settings". */
+  onNavigate?: (path: string) => void;
+}
+
+/** A long text shows its first blocks, then the rest a part per frame on request. */
+export const INITIAL_SOURCE_CHARS = 64_000;
+const SOURCE_CHARS_PER_FRAME = 64_000;
+
+interface RenderContext {
+  idPrefix: string;
+  onNavigate?: (path: string) => void;
+}
+
+function openLink(event: MouseEvent<HTMLAnchorElement>, href: string, context: RenderContext): void {
+  if (event.type === 'auxclick' && event.button !== 1) return;
+  event.preventDefault();
+  if (!href) return;
+  if (isAppPath(href)) {
+    context.onNavigate?.(href);
+    return;
+  }
+  if (href.startsWith('#')) return;
+  void openExternal(href);
+}
+
+function scrollToId(event: MouseEvent<HTMLAnchorElement>, id: string): void {
+  event.preventDefault();
+  document.getElementById(id)?.scrollIntoView({ block: 'nearest', behavior: 'smooth' });
+}
+
+function renderChildren(nodes: MdNode[], context: RenderContext): ReactNode[] {
+  return nodes.map((node, index) => renderNode(node, index, context));
+}
+
+function renderNode(node: MdNode, key: number, context: RenderContext): ReactNode {
+  const children = () => ('children' in node ? renderChildren(node.children, context) : null);
+  switch (node.kind) {
+    case 'text':
+      return node.text;
+    case 'softbreak':
+    case 'hardbreak':
+      return <br key={key} />;
+    case 'em':
+      return <em key={key}>{children()}</em>;
+    case 'strong':
+      return <strong key={key}>{children()}</strong>;
+    case 'del':
+      return <del key={key}>{children()}</del>;
+    case 'code':
+      return (
+        <code key={key} className={styles.inlineCode}>
+          {node.text}
+        </code>
+      );
+    case 'link': {
+      const href = node.href;
+      return (
+        <a
+          key={key}
+          className={styles.link}
+          href={href || undefined}
+          title={node.title || undefined}
+          target="_blank"
+          rel="noopener noreferrer"
+          referrerPolicy="no-referrer"
+          onClick={(event) => openLink(event, href, context)}
+          onAuxClick={(event) => openLink(event, href, context)}
+        >
+          {children()}
+        </a>
+      );
+    }
+    case 'image':
+      return node.src ? (
+        <img
+          key={key}
+          className={styles.image}
+          src={node.src}
+          alt={node.alt}
+          title={node.title || undefined}
+          loading="lazy"
+          decoding="async"
+          referrerPolicy="no-referrer"
+        />
+      ) : (
+        <span key={key}>{node.alt}</span>
+      );
+    case 'checkbox':
+      return <input key={key} className={styles.checkbox} type="checkbox" checked={node.checked} disabled readOnly />;
+    case 'footnoteRef': {
+      const target = `${context.idPrefix}-fn-${node.n}`;
+      return (
+        <sup key={key} id={node.sub === 0 ? `${context.idPrefix}-ref-${node.n}` : undefined}>
+          <a className={styles.link} href={`#${target}`} onClick={(event) => scrollToId(event, target)}>
+            [{node.n}]
+          </a>
+        </sup>
+      );
+    }
+    case 'footnoteBack': {
+      const target = `${context.idPrefix}-ref-${node.n}`;
+      return (
+        <a
+          key={key}
+          className={styles.link}
+          href={`#${target}`}
+          aria-label="본문으로"
+          onClick={(event) => scrollToId(event, target)}
+        >
+          {' ↩'}
+        </a>
+      );
+    }
+    case 'paragraph':
+      return node.tight ? (
+        <span key={key}>{children()}</span>
+      ) : (
+        <p key={key} className={styles.paragraph}>
+          {children()}
+        </p>
+      );
+    case 'heading': {
+      const level = Math.min(Math.max(node.level, 1), 6);
+      const Tag = `h${level}` as 'h1';
+      return (
+        <Tag key={key} className={styles[`h${Math.min(level, 4)}`]}>
+          {children()}
+        </Tag>
+      );
+    }
+    case 'blockquote':
+      return (
+        <blockquote key={key} className={styles.quote}>
+          {children()}
+        </blockquote>
+      );
+    case 'list':
+      return node.ordered ? (
+        <ol key={key} className={styles.list} start={node.start ?? undefined}>
+          {children()}
+        </ol>
+      ) : (
+        <ul key={key} className={styles.list}>
+          {children()}
+        </ul>
+      );
+    case 'item':
+      return (
+        <li key={key} className={node.task ? styles.taskItem : undefined}>
+          {children()}
+        </li>
+      );
+    case 'codeBlock':
+      return <CodeBlock key={key} text={node.text} language={node.language} />;
+    case 'rule':
+      return <hr key={key} className={styles.rule} />;
+    case 'table':
+      return (
+        <div key={key} className={styles.tableFrame}>
+          <table className={styles.table}>{children()}</table>
+        </div>
+      );
+    case 'tableSection':
+      return node.head ? <thead key={key}>{children()}</thead> : <tbody key={key}>{children()}</tbody>;
+    case 'row':
+      return <tr key={key}>{children()}</tr>;
+    case 'cell': {
+      const style = node.align && !(node.head && node.align === 'left') ? { textAlign: node.align } : undefined;
+      return node.head ? (
+        <th key={key} style={style}>
+          {children()}
+        </th>
+      ) : (
+        <td key={key} style={style}>
+          {children()}
+        </td>
+      );
+    }
+    case 'footnotes':
+      return (
+        <section key={key} className={styles.footnotes}>
+          <ol>{children()}</ol>
+        </section>
+      );
+    case 'footnote':
+      return (
+        <li key={key} id={`${context.idPrefix}-fn-${node.n}`}>
+          {children()}
+        </li>
+      );
+    case 'source':
+      return (
+        <pre key={key} className={styles.source}>
+          {node.text}
+        </pre>
+      );
+  }
+}
+
+const Block = memo(function Block({ block, context }: { block: MdBlock; context: RenderContext }) {
+  return <>{renderChildren(treeOf(block), context)}</>;
+});
+
+/**
+ * Keeps the parsed document between renders so that a growing text parses
+ * only its open tail, and blocks that did not change keep their elements.
+ */
+class DocumentHolder {
+  private current: MdDocument | null = null;
+
+  update(text: string): MdDocument {
+    this.current = updateDocument(this.current, text);
+    return this.current;
+  }
+}
+
+export const MarkdownView = memo(function MarkdownView({
+  text,
+  streaming = false,
+  compact = false,
+  className,
+  onNavigate,
+}: MarkdownViewProps) {
+  const [holder] = useState(() => new DocumentHolder());
+  const [limit, setLimit] = useState(INITIAL_SOURCE_CHARS);
+  const [revealing, setRevealing] = useState(false);
+  const parsed = prefixEnd(text, limit);
+  // A growing text parses only its open tail; a long one only what is shown.
+  const doc = useMemo(
+    () => holder.update(parsed === text.length ? text : text.slice(0, parsed)),
+    [holder, text, parsed],
+  );
+  const idPrefix = useId();
+  const context = useMemo<RenderContext>(() => ({ idPrefix, onNavigate }), [idPrefix, onNavigate]);
+  const hidden = text.length - parsed;
+
+  useEffect(() => {
+    if (!revealing || hidden === 0) return;
+    const frame = window.requestAnimationFrame(() => setLimit((value) => value + SOURCE_CHARS_PER_FRAME));
+    return () => window.cancelAnimationFrame(frame);
+  }, [revealing, hidden]);
+
+  const classes = [styles.markdown, compact ? styles.compact : '', className ?? ''].filter(Boolean).join(' ');
+  return (
+    <div className={classes} aria-busy={streaming || undefined}>
+      {doc.blocks.map((block) => (
+        <Block key={block.start} block={block} context={context} />
+      ))}
+      {hidden > 0 && !revealing && (
+        <button type="button" className={styles.moreButton} onClick={() => setRevealing(true)}>
+          나머지 내용 더 보기 ({Math.ceil(hidden / 1024).toLocaleString('ko-KR')}KB)
+        </button>
+      )}
+    </div>
+  );
+});

@@ -1,0 +1,214 @@
+// Markdown and code colouring figures beside their aims. Figures, not
+// pass/fail: run `npm run bench:markdown -w renderer`.
+import { createElement } from 'react';
+import { renderToString } from 'react-dom/server';
+import { cachedTokens, previewEnd } from '../codeTokens';
+import { CODE_PREVIEW_CHARS } from '../CodeBlock';
+import { treeOf, updateDocument, type MdBlock, type MdDocument } from '../document';
+import { MarkdownView } from '../MarkdownView';
+import { MAX_COLOURED_LENGTH, tokenize } from '../tokenize';
+import type { MdNode } from '../tree';
+
+/** Inputs built with repeat() are ropes; the app's texts are flat strings. */
+function flat(text: string): string {
+  return Buffer.from(text, 'utf16le').toString('utf16le');
+}
+
+function quantile(sorted: number[], q: number): number {
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+}
+const ms = (value: number) => `${value.toFixed(2)} ms`;
+const line = (name: string, figure: string, aim: string, ok: boolean) =>
+  console.log(`  ${name.padEnd(44)} ${figure.padEnd(40)} aim ${aim.padEnd(10)} ${ok ? 'ok' : 'ABOVE AIM'}`);
+
+/** The colouring a code block of the view does for what it shows. */
+function colourCode(nodes: MdNode[]): void {
+  for (const node of nodes) {
+    if (node.kind === 'codeBlock') {
+      if (node.language !== null && node.text.length <= MAX_COLOURED_LENGTH) {
+        cachedTokens(node.text.slice(0, previewEnd(node.text, CODE_PREVIEW_CHARS)), node.language);
+      }
+    } else if ('children' in node) colourCode(node.children);
+  }
+}
+
+/** What an update costs: parse the changed part, build the trees of new blocks and colour their code. */
+function renderWork(previous: MdDocument | null, text: string): MdDocument {
+  const doc = updateDocument(previous, text);
+  const old = new Set<MdBlock>(previous?.blocks ?? []);
+  for (const block of doc.blocks) if (!old.has(block)) colourCode(treeOf(block));
+  return doc;
+}
+
+function fullWork(text: string): void {
+  const doc = updateDocument(null, text);
+  const visit = (nodes: MdNode[]) => {
+    for (const node of nodes) {
+      if (node.kind === 'codeBlock' && node.language) tokenize(node.text, node.language);
+      else if ('children' in node) visit(node.children);
+    }
+  };
+  for (const block of doc.blocks) visit(treeOf(block));
+}
+
+function answer(size: number): string {
+  const parts = [
+    '## 변경 요약\n\n이번 작업에서는 **로그인 흐름**을 정리하고 *재시도* 로직을 추가했어요. 자세한 내용은 아래와 같아요.\n\n',
+    '- `auth.ts`: 토큰 갱신을 한 곳으로 모았어요\n- `api.ts`: 실패한 요청은 **최대 3번** 다시 보내요\n  - 지수 백오프를 써요\n- 테스트를 추가했어요\n\n',
+    '```ts\nexport async function refresh(token: string): Promise<Session> {\n  const res = await fetch(`/api/refresh`, { method: "POST", body: JSON.stringify({ token }) });\n  if (!res.ok) throw new Error("refresh failed"); // 다시 로그인\n  return (await res.json()) as Session;\n}\n```\n\n',
+    '| 항목 | 이전 | 이후 |\n|---|---:|---:|\n| 평균 응답 | 320 ms | 180 ms |\n| 실패율 | 2.1% | 0.4% |\n\n',
+    '> 참고: 서버 쪽 변경은 없어요. 배포 전에 `npm test`를 한 번 더 돌려 주세요.\n\n',
+    '```python\ndef retry(fn, times=3):\n    """Call fn until it succeeds."""\n    for attempt in range(times):\n        try:\n            return fn()\n        except IOError as e:  # 네트워크 오류\n            sleep(2 ** attempt)\n```\n\n',
+    "```sql\nSELECT id, name FROM users WHERE last_login > now() - interval '7 days' ORDER BY name;\n```\n\n",
+    '1. 먼저 설정을 확인해요\n2. 그 다음 https://docs.example.com/setup 문서를 따라가요\n3. 마지막으로 ~~예전 스크립트~~는 지워요\n\n',
+  ];
+  let text = '';
+  for (let k = 0; text.length < size; k++) text += parts[k % parts.length];
+  return text.slice(0, size);
+}
+
+function streamingBench(): void {
+  const text = flat(answer(20 * 1024));
+  const step = 10;
+  const runs: number[][] = [];
+  for (let run = 0; run < 5; run++) {
+    const times: number[] = [];
+    let doc: MdDocument | null = null;
+    for (let at = step; at < text.length + step; at += step) {
+      const prefix = text.slice(0, Math.min(at, text.length));
+      const t0 = performance.now();
+      doc = renderWork(doc, prefix);
+      times.push(performance.now() - t0);
+    }
+    runs.push(times);
+  }
+  const times = runs
+    .slice(1)
+    .flat()
+    .sort((a, b) => a - b);
+  const p99 = quantile(times, 0.99);
+  console.log(
+    `(a) streaming: a ${text.length}-character answer in ${step}-character updates (${runs[0].length} updates, 4 runs after a warm-up)`,
+  );
+  line(
+    'Markdown + colouring per update',
+    `p50 ${ms(quantile(times, 0.5))}, p99 ${ms(p99)}, max ${ms(times[times.length - 1])}`,
+    '< 3 ms p99',
+    p99 < 3,
+  );
+
+  const full: number[] = [];
+  for (let at = step; at < text.length + step; at += step * 20) {
+    const t0 = performance.now();
+    fullWork(text.slice(0, Math.min(at, text.length)));
+    full.push(performance.now() - t0);
+  }
+  full.sort((a, b) => a - b);
+  console.log(
+    `  for comparison, a full parse and colouring per update: p50 ${ms(quantile(full, 0.5))}, p99 ${ms(quantile(full, 0.99))}`,
+  );
+}
+
+function hostileInputs(): [string, string][] {
+  const deepIndented: string[] = [];
+  for (let depth = 0; depth < 140; depth++) deepIndented.push(`${'  '.repeat(depth)}- 항목`);
+  return [
+    ['nested emphasis', `${'*a **a '.repeat(1500)}b${' a** a*'.repeat(1500)}`],
+    ['run of *', '*'.repeat(20000) + 'a'],
+    ['runs of * a', '* a '.repeat(5000)],
+    ['run of _', '_'.repeat(20000) + 'a'],
+    ['runs of _a', '_a '.repeat(7000)],
+    ['backtick runs', '`a``'.repeat(5000)],
+    ['backtick lengths 1..200', Array.from({ length: 200 }, (_, i) => '`'.repeat(i + 1) + 'a').join(' ')],
+    ['[ (]( ×5000', '[ (]('.repeat(5000)],
+    ['[a]( ×5000', '[a]('.repeat(5000)],
+    ['![a]( ×4000', '![a]('.repeat(4000)],
+    ['[ ×20000', '['.repeat(20000)],
+    ['> ×5000', `${'> '.repeat(5000)}a`],
+    ['lists nested 1,000 deep ("- " ×1000)', `${'- '.repeat(1000)}a`],
+    ['ordered lists nested 1,000 deep', `${'1. '.repeat(1000)}a`],
+    ['lists nested 140 deep by indent', deepIndented.join('\n')],
+    ['table 3,000 columns', `${'|a'.repeat(3000)}\n${'|-'.repeat(3000)}\n${'|b'.repeat(3000)}`],
+    ['bare addresses www.a. ×4000', 'www.a.'.repeat(4000)],
+    ['mail-like a@b. ×6000', 'a@b.'.repeat(6000)],
+    ['tildes ~~a ×6000', '~~a '.repeat(6000)],
+    ['entities &# ×10000', '&#'.repeat(10000)],
+    [
+      'link definitions ×1000 and uses',
+      `${Array.from({ length: 1000 }, (_, i) => `[r${i}]: /u${i}`).join('\n')}\n\n${'[x][r1] '.repeat(1500)}`,
+    ],
+  ];
+}
+
+function hostileBench(): void {
+  console.log('(b) hostile inputs, 10–30 KB each: parse, trees and a full React render to a string');
+  for (const [name, rope] of hostileInputs()) {
+    const text = flat(rope);
+    const times: number[] = [];
+    let failure = '';
+    for (let run = 0; run < 3 && !failure; run++) {
+      const t0 = performance.now();
+      try {
+        renderToString(createElement(MarkdownView, { text }));
+      } catch (error) {
+        failure = error instanceof RangeError ? 'STACK OVERFLOW' : `ERROR ${String(error)}`;
+      }
+      times.push(performance.now() - t0);
+    }
+    const worst = Math.max(...times);
+    const figure = failure || `first ${ms(times[0])}, worst ${ms(worst)}`;
+    line(`${name} (${(text.length / 1024).toFixed(1)} KB)`, figure, '< 100 ms', !failure && worst < 100);
+  }
+}
+
+function tokenizerBench(): void {
+  console.log('(c) tokenizer on 300,000 characters (joined tokens checked against the input)');
+  const plainLine = 'function load(id) { return fetch("/api/items/" + id).then((r) => r.json()); } // 항목\n';
+  const cases: [string, string, string][] = [
+    ['js with an unclosed /*', 'js', `const a = 1;\n/* ${'x '.repeat(150000)}`.slice(0, 300000)],
+    ['js "/* x " repeated', 'js', '/* x '.repeat(60000)],
+    ['xml "<!-- " repeated', 'xml', '<!-- '.repeat(60000)],
+    ["python with an unclosed '''", 'python', `x = '''${'a\n'.repeat(150000)}`.slice(0, 300000)],
+    ['js "\\" runs on one line', 'js', '"\\'.repeat(150000)],
+    ['plain js code', 'js', plainLine.repeat(Math.ceil(300000 / plainLine.length)).slice(0, 300000)],
+  ];
+  for (const [name, language, rope] of cases) {
+    const text = flat(rope);
+    const times: number[] = [];
+    let intact = true;
+    for (let run = 0; run < 7; run++) {
+      const t0 = performance.now();
+      const tokens = tokenize(text, language);
+      times.push(performance.now() - t0);
+      if (run === 0) intact = tokens.map((token) => token.v).join('') === text;
+    }
+    const sorted = [...times].sort((a, b) => a - b);
+    line(
+      `${name} (${text.length.toLocaleString('en')} chars)`,
+      `first ${ms(times[0])}, median ${ms(quantile(sorted, 0.5))}${intact ? '' : ', JOINED TOKENS DIFFER'}`,
+      '< 50 ms',
+      intact && times[0] < 50,
+    );
+  }
+}
+
+function largeBench(): void {
+  console.log('large messages: the first render (parse, trees, React to a string)');
+  const mb = answer(1024 * 1024);
+  const code = `\`\`\`js\n${'const value = compute(1, "two"); /* three */\n'.repeat(7000).slice(0, 300000)}\n\`\`\``;
+  for (const [name, rope] of [
+    ['1 MB answer', mb],
+    ['300,000-character code block', code],
+  ] as const) {
+    const text = flat(rope);
+    const t0 = performance.now();
+    const html = renderToString(createElement(MarkdownView, { text }));
+    const took = performance.now() - t0;
+    line(name, `${ms(took)}, ${(html.length / 1024).toFixed(0)} KB of markup`, '< 200 ms', took < 200);
+  }
+}
+
+streamingBench();
+hostileBench();
+tokenizerBench();
+largeBench();
