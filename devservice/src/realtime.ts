@@ -5,6 +5,7 @@ import type { ApprovalDesk } from './approvals.ts';
 import type { ScriptedAgent } from './agent.ts';
 import { conversationRoom, nowText, userRoom, type Broadcast, type ServiceContext } from './context.ts';
 import { CORS_ALLOWED_HEADERS, isAllowedOrigin } from './http/httpUtil.ts';
+import { publicMessage } from './areas/rooms.ts';
 import type { MessageRecord } from './records.ts';
 
 interface SocketData {
@@ -298,7 +299,7 @@ export class RealtimeHub {
       ...(Array.isArray(payload.referencedRoomIds) ? { referencedRoomIds: payload.referencedRoomIds as string[] } : {}),
     };
     state.rooms.addMessage(message);
-    broadcast.toRoom(conversation.id, 'new_message', message);
+    broadcast.toRoom(conversation.id, 'new_message', publicMessage(message));
     ack({ ok: true, id: message.id });
     if (conversation.type === 'AI_ASSISTANT') this.agent.answer(conversation, message);
   }

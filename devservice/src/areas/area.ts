@@ -1,3 +1,4 @@
+import type { ScriptedAgent } from '../agent.ts';
 import type { ApprovalDesk } from '../approvals.ts';
 import type { ServiceContext } from '../context.ts';
 import type { Route } from '../http/routes.ts';
@@ -7,6 +8,7 @@ import type { SeedWorld } from '../seed.ts';
 export interface AreaDeps {
   ctx: ServiceContext;
   approvals: ApprovalDesk;
+  agent: ScriptedAgent;
 }
 
 /**

@@ -1,16 +1,34 @@
-import { HttpError, sendJson } from '../http/httpUtil.ts';
+import { HttpError, readJsonRecord, sendEmpty, sendJson } from '../http/httpUtil.ts';
 import { requireUser, route } from '../http/routes.ts';
-import { idList, intParam } from '../http/validators.ts';
+import { idList, intParam, optionalText, requireText } from '../http/validators.ts';
 import type { AccountRecord, ActivityEvent, ConversationRecord, MessageRecord } from '../records.ts';
 import { AGENT_SENDER_ID, SEED_IDS, type SeedWorld } from '../seed.ts';
 import type { ServiceState } from '../state.ts';
 import { defineArea } from './area.ts';
+import { randomUUID } from 'node:crypto';
+import type { ServiceContext } from '../context.ts';
 
-const TEXT = { noConversation: '대화방을 찾을 수 없어요.' } as const;
+const TEXT = {
+  noConversation: '대화방을 찾을 수 없어요.',
+  noTab: '이 방의 탭을 찾을 수 없어요.',
+  rootTab: '첫 탭은 닫을 수 없어요.',
+  noTabs: '이 방에서는 탭을 만들 수 없어요.',
+  titleMissing: '탭 이름을 입력해 주세요.',
+  titleTooLong: '탭 이름은 60자까지 쓸 수 있어요.',
+} as const;
+
+const TITLE_MAX = 60;
+
+/** A message as the service sends it: the record with its sender's name. */
+export function publicMessage(m: MessageRecord): Record<string, unknown> {
+  return { ...m, sender: { id: m.senderId, name: m.senderName } };
+}
 
 /** Rooms (conversations, tabs included), their messages and the agent's activity events. */
 export class RoomsSlice {
   readonly activities = new Map<string, ActivityEvent[]>();
+  /** The agent's last browser picture per room. */
+  readonly frames = new Map<string, Record<string, unknown>>();
 
   constructor(
     readonly conversations: ConversationRecord[],
@@ -276,7 +294,7 @@ function inquiryMessages(minutesAgo: SeedWorld['minutesAgo']): MessageRecord[] {
 export const roomsArea = defineArea({
   name: 'rooms',
   seed: seedRooms,
-  routes: ({ ctx }) => [
+  routes: ({ ctx, agent }) => [
     route('GET /api/conversations', (input) => {
       const user = requireUser(input);
       const state = ctx.state;
@@ -289,7 +307,7 @@ export const roomsArea = defineArea({
     route('GET /api/conversations/:id/messages', (input) => {
       const conversation = memberConversation(ctx.state, requireUser(input), input.params.id);
       const limit = intParam(input.url.searchParams.get('limit'), { min: 1, max: 200, fallback: 50 });
-      sendJson(input.res, 200, ctx.state.rooms.messagesOf(conversation.id).slice(-limit));
+      sendJson(input.res, 200, ctx.state.rooms.messagesOf(conversation.id).slice(-limit).map(publicMessage));
     }),
     route('GET /api/conversations/:id/tabs', (input) => {
       const conversation = memberConversation(ctx.state, requireUser(input), input.params.id);
@@ -306,6 +324,65 @@ export const roomsArea = defineArea({
         }));
       sendJson(input.res, 200, { rootId, tabs, canCreateTabs: root.type === 'AI_ASSISTANT' });
     }),
+    route('POST /api/conversations/:id/tabs', async (input) => {
+      const user = requireUser(input);
+      const conversation = memberConversation(ctx.state, user, input.params.id);
+      const body = await readJsonRecord(input.req);
+      const asked = optionalText(body, 'title')?.trim();
+      if (asked && asked.length > TITLE_MAX) throw new HttpError(400, TEXT.titleTooLong);
+      const rooms = ctx.state.rooms;
+      const root = rooms.conversation(conversation.parentId ?? conversation.id) ?? conversation;
+      if (root.type !== 'AI_ASSISTANT' || root.channelId !== null) throw new HttpError(400, TEXT.noTabs);
+      const siblings = rooms.conversations.filter((c) => c.parentId === root.id);
+      const tabOrder = Math.max(0, ...siblings.map((c) => c.tabOrder)) + 1;
+      const tab: ConversationRecord = {
+        ...root,
+        id: `c-${randomUUID()}`,
+        title: asked || `새 탭 ${siblings.length + 1}`,
+        parentId: root.id,
+        tabOrder,
+        unreadCount: 0,
+        isWorking: false,
+        activeTaskCount: 0,
+        memberIds: [...root.memberIds],
+        metadata: { ...root.metadata },
+        createdAt: new Date().toISOString(),
+      };
+      rooms.conversations.push(tab);
+      tabsChanged(ctx, root);
+      sendJson(input.res, 201, { id: tab.id, title: tab.title, tabOrder: tab.tabOrder, isRoot: false });
+    }),
+    route('PATCH /api/conversations/:id', async (input) => {
+      const conversation = memberConversation(ctx.state, requireUser(input), input.params.id);
+      const title = requireText(await readJsonRecord(input.req), 'title', TEXT.titleMissing);
+      if (title.length > TITLE_MAX) throw new HttpError(400, TEXT.titleTooLong);
+      conversation.title = title;
+      tabsChanged(ctx, ctx.state.rooms.conversation(conversation.parentId ?? conversation.id) ?? conversation);
+      sendJson(input.res, 200, { id: conversation.id, title });
+    }),
+    route('DELETE /api/conversations/:id/tabs/:tabId', (input) => {
+      const root = memberConversation(ctx.state, requireUser(input), input.params.id);
+      const rooms = ctx.state.rooms;
+      if (input.params.tabId === root.id) throw new HttpError(400, TEXT.rootTab);
+      const index = rooms.conversations.findIndex((c) => c.id === input.params.tabId && c.parentId === root.id);
+      if (index < 0) throw new HttpError(404, TEXT.noTab);
+      // The tab leaves the lists; its messages are kept.
+      rooms.conversations.splice(index, 1);
+      tabsChanged(ctx, root);
+      sendEmpty(input.res, 204);
+    }),
+    route('POST /api/conversations/:id/stop', async (input) => {
+      const conversation = memberConversation(ctx.state, requireUser(input), input.params.id);
+      const body = await readJsonRecord(input.req);
+      const messageId = optionalText(body, 'messageId') || undefined;
+      sendJson(input.res, 200, { ok: true, stopping: agent.stop(conversation.id, messageId) });
+    }),
+    route('GET /api/conversations/:id/browser/frame', (input) => {
+      const conversation = memberConversation(ctx.state, requireUser(input), input.params.id);
+      const frame = ctx.state.rooms.frames.get(conversation.id);
+      if (frame) sendJson(input.res, 200, frame);
+      else sendEmpty(input.res, 204);
+    }),
     route('GET /api/conversations/:id/activities', (input) => {
       const conversation = memberConversation(ctx.state, requireUser(input), input.params.id);
       const events = idList(input.url.searchParams.get('messageIds')).flatMap(
@@ -319,3 +396,10 @@ export const roomsArea = defineArea({
     }),
   ],
 });
+
+/** Tells the members of a tabbed room that its tabs changed. */
+function tabsChanged(ctx: ServiceContext, root: ConversationRecord): void {
+  for (const member of root.memberIds) {
+    ctx.broadcast.toUser(member, 'room:tabs_changed', { rootId: root.id });
+  }
+}

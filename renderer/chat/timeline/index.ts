@@ -1,2 +1,6 @@
 // Public entry of this folder: other folders import only from here.
-export {};
+export { Timeline, type TimelineProps } from './Timeline';
+export { Composer, type ComposerProps, type ComposerRoom, type Attachment } from './Composer';
+export type { ReportTarget } from './MessageItem';
+export { shownMessages, respondingMessage, type ShownMessage } from './messageRules';
+export { countLines, isLongText, LONG_TEXT_MIN_CHARS, LONG_TEXT_MIN_LINES } from './composerRules';

@@ -56,11 +56,18 @@ export interface Harness {
 export interface HarnessOptions {
   /** Extra Chromium switches, such as the fake media devices. */
   browserArgs?: string[];
+  /** Pause between the scripted agent's steps (the service's default when absent). */
+  agentDelayMs?: number;
 }
 
 export async function startHarness(options: HarnessOptions = {}): Promise<Harness> {
   const ui = interfaceDir();
-  const service = await startDevService({ port: 0, staticDir: ui.dir, testHooks: true });
+  const service = await startDevService({
+    port: 0,
+    staticDir: ui.dir,
+    testHooks: true,
+    ...(options.agentDelayMs !== undefined ? { agentDelayMs: options.agentDelayMs } : {}),
+  });
   const browser = await chromium.launch({
     executablePath: findChromium(),
     args: [

@@ -1,0 +1,223 @@
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useConversation } from '../core/realtime/useConversation';
+import { useMessages } from '../core/realtime/useMessages';
+import { useSocket } from '../core/realtime/useSocket';
+import { useTyping } from '../core/realtime/useTyping';
+import { useVaneMonitoring } from '../core/realtime/useVaneMonitoring';
+import { useChatStore } from '../core/stores/useChatStore';
+import type { Conversation } from '../core/stores/conversationRecord';
+import { agentStatusText, useRoomActivity, ALL_ANSWERS } from './activity';
+import {
+  ContentTabStrip,
+  MAIN_CHAT_TAB,
+  RoomHeader,
+  RoomTabsBar,
+  useRoomTabs,
+  type ContentTab,
+  type RoomListModel,
+  type RoomTab,
+} from './rooms';
+import type { ChatSlots } from './slots';
+import { Composer, respondingMessage, shownMessages, Timeline, type ReportTarget } from './timeline';
+import { AGENT_SENDER_ID } from '../core/realtime/messageMerge';
+import { userFacingError } from '../core/lib';
+import styles from './ChatScreen.module.css';
+
+export interface RoomViewProps {
+  conversation: Conversation;
+  userId: string | null;
+  list: RoomListModel;
+  blocked: ReadonlySet<string>;
+  reloadKey: number;
+  slots: ChatSlots;
+  contentTabs: readonly ContentTab[];
+  activeTab: string;
+  onActivateTab: (id: string) => void;
+  onCloseTab: (id: string) => void;
+  onOpenRoom: (id: string) => void;
+  panelToggle: { open: boolean; activeTaskCount: number; onToggle: () => void } | null;
+  onBlockedChange: () => void;
+  onLeft: () => void;
+  onOpenRuntime: (() => void) | undefined;
+  onOpenKnowledge: ((cardId: string) => void) | undefined;
+  onReport: ((target: ReportTarget) => void) | undefined;
+  onNavigate: (path: string) => void;
+  onTaskStatus: (taskId: string, status: string) => void;
+}
+
+const NO_AGENT_IDS: string[] = [];
+
+export function RoomView(props: RoomViewProps) {
+  const { conversation: c, list } = props;
+  const room = c.id;
+  const agentRoom = c.isVane;
+  const { socket, isConnected } = useSocket();
+  useConversation(room);
+  const { messages, sendMessage, isSending, isLoadingHistory } = useMessages(room, props.reloadKey);
+  const { typingUsers, startTyping, stopTyping } = useTyping(room);
+  const nameOf = useCallback((id: string) => list.byId.get(id)?.name, [list.byId]);
+  const monitoring = useVaneMonitoring(agentRoom ? room : null, c.vaneId, nameOf);
+
+  const shown = useMemo(
+    () => shownMessages(messages, props.blocked, props.userId, agentRoom),
+    [messages, props.blocked, props.userId, agentRoom],
+  );
+  const agentIds = useMemo(() => {
+    const ids = shown.filter((s) => s.message.senderId === AGENT_SENDER_ID).map((s) => s.id);
+    return ids.length === 0 ? NO_AGENT_IDS : ids;
+  }, [shown]);
+  const activity = useRoomActivity(room, socket, agentIds);
+  const responding = respondingMessage(shown);
+  const respondingId = responding?.id ?? null;
+  const stopping = respondingId !== null && (activity.stopping.has(ALL_ANSWERS) || activity.stopping.has(respondingId));
+  const { clearStopping } = activity;
+  useEffect(() => {
+    if (respondingId === null) clearStopping();
+  }, [respondingId, clearStopping]);
+
+  const tabsEnabled = agentRoom && c.channelId === null && c.metadata.kind !== 'support';
+  const tabs = useRoomTabs(room, tabsEnabled, props.onOpenRoom);
+  const [creating, setCreating] = useState(false);
+  const refreshList = () =>
+    useChatStore
+      .getState()
+      .fetchConversations()
+      .catch(() => {});
+
+  const createTab = async () => {
+    if (creating) return;
+    setCreating(true);
+    try {
+      const created = await tabs.createTab();
+      await refreshList();
+      if (created) props.onOpenRoom(created.id);
+    } catch (error) {
+      window.alert(userFacingError(error, '새 탭을 만들지 못했어요.'));
+    } finally {
+      setCreating(false);
+    }
+  };
+  const renameTab = async (id: string, title: string) => {
+    try {
+      await tabs.renameTab(id, title);
+      await refreshList();
+    } catch (error) {
+      window.alert(userFacingError(error, '탭 이름을 바꾸지 못했어요.'));
+    }
+  };
+  const closeTab = async (tab: RoomTab) => {
+    const title = tab.title || '새 탭';
+    if (!window.confirm(`'${title}' 탭을 닫을까요? 대화 기록은 보관돼요.`)) return;
+    try {
+      const rootId = tabs.rootId;
+      await tabs.closeTab(tab.id);
+      if (tab.id === room && rootId) props.onOpenRoom(rootId);
+      await refreshList();
+    } catch (error) {
+      window.alert(userFacingError(error, '탭을 닫지 못했어요.'));
+    }
+  };
+
+  const [followSignal, setFollowSignal] = useState(0);
+  const activeTask = props.contentTabs.find((t) => t.id === props.activeTab && t.type === 'task');
+  const activate = (id: string) => {
+    if (id === MAIN_CHAT_TAB) setFollowSignal((n) => n + 1);
+    props.onActivateTab(id);
+  };
+
+  const rooms = useMemo(
+    () => list.items.map((item) => ({ id: item.id, name: item.name, isVane: item.type === 'vane' })),
+    [list.items],
+  );
+  const { MembersMenu, TaskDetail } = props.slots;
+  const statusText = agentStatusText(activity.vaneStatus?.state);
+
+  return (
+    <>
+      <RoomHeader
+        conversation={c}
+        connected={isConnected}
+        showNewTab={tabsEnabled && tabs.loaded && tabs.canCreateTabs && tabs.tabs.length < 2}
+        creatingTab={creating}
+        onCreateTab={() => void createTab()}
+        panelToggle={props.panelToggle}
+        membersMenu={
+          MembersMenu ? (
+            <MembersMenu
+              conversation={c}
+              blockedUserIds={props.blocked}
+              onBlockedChange={props.onBlockedChange}
+              onLeft={props.onLeft}
+            />
+          ) : undefined
+        }
+        onOpenRuntime={props.onOpenRuntime}
+      />
+      {tabsEnabled && tabs.tabs.length >= 2 && (
+        <RoomTabsBar
+          tabs={tabs.tabs}
+          openId={room}
+          canCreate={tabs.canCreateTabs}
+          creating={creating}
+          liveState={(id) => list.byId.get(id)}
+          onOpen={props.onOpenRoom}
+          onRename={(id, title) => void renameTab(id, title)}
+          onClose={(tab) => void closeTab(tab)}
+          onCreate={() => void createTab()}
+        />
+      )}
+      <ContentTabStrip
+        tabs={props.contentTabs}
+        active={props.activeTab}
+        onActivate={activate}
+        onClose={props.onCloseTab}
+      />
+      {activeTask && (
+        <div className={styles.task} data-task-detail={activeTask.taskId}>
+          {TaskDetail && activeTask.taskId && (
+            <TaskDetail
+              taskId={activeTask.taskId}
+              conversationId={room}
+              onNavigate={props.onNavigate}
+              onStatusChange={(status) => props.onTaskStatus(activeTask.taskId as string, status)}
+              onClose={() => props.onCloseTab(activeTask.id)}
+            />
+          )}
+        </div>
+      )}
+      <div className={`${styles.content} ${activeTask ? styles.hidden : ''}`}>
+        <Timeline
+          conversationId={room}
+          agentRoom={agentRoom}
+          shown={shown}
+          isLoadingHistory={isLoadingHistory}
+          activity={activity}
+          respondingId={respondingId}
+          statusText={statusText}
+          monitorEvents={monitoring.events}
+          onResolveProposal={monitoring.resolveProposal}
+          typing={typingUsers.length > 0}
+          followSignal={followSignal}
+          onOpenKnowledge={props.onOpenKnowledge}
+          onReport={props.onReport}
+          onNavigate={props.onNavigate}
+        />
+        <Composer
+          key={room}
+          conversationId={room}
+          userId={props.userId}
+          agentRoom={agentRoom}
+          rooms={rooms}
+          sendMessage={sendMessage}
+          isSending={isSending}
+          responding={respondingId !== null}
+          stopping={stopping}
+          onStop={() => activity.stop(respondingId ?? undefined)}
+          startTyping={startTyping}
+          stopTyping={stopTyping}
+          startMonitoring={monitoring.startMonitoring}
+        />
+      </div>
+    </>
+  );
+}

@@ -1,0 +1,63 @@
+import { ListTodo, MessageSquare, X } from 'lucide-react';
+import { useEffect, useRef } from 'react';
+import type { ContentTab } from './contentTabs';
+import styles from './rooms.module.css';
+
+export interface ContentTabStripProps {
+  tabs: readonly ContentTab[];
+  active: string;
+  onActivate: (id: string) => void;
+  onClose: (id: string) => void;
+}
+
+const STATUS_CLASS: Record<string, string | undefined> = {
+  new: styles['status-new'],
+  approval_required: styles['status-approval_required'],
+  processing: styles['status-processing'],
+  completed: styles['status-completed'],
+};
+
+export function ContentTabStrip({ tabs, active, onActivate, onClose }: ContentTabStripProps) {
+  const strip = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const timer = setTimeout(() => {
+      const el = strip.current?.querySelector<HTMLElement>(`[data-content-tab="${CSS.escape(active)}"]`);
+      el?.scrollIntoView?.({ block: 'nearest', inline: 'center' });
+    }, 50);
+    return () => clearTimeout(timer);
+  }, [active]);
+  if (tabs.length <= 1) return null;
+  return (
+    <div className={styles.strip} ref={strip} role="tablist" aria-label="내용 탭">
+      {tabs.map((tab) => (
+        <div
+          key={tab.id}
+          role="tab"
+          tabIndex={0}
+          aria-selected={tab.id === active}
+          data-content-tab={tab.id}
+          className={`${styles.contentTab} ${tab.id === active ? styles.contentTabActive : ''}`}
+          onClick={() => onActivate(tab.id)}
+          onKeyDown={(e) => e.key === 'Enter' && onActivate(tab.id)}
+        >
+          {tab.type === 'task' ? <ListTodo size={13} aria-hidden /> : <MessageSquare size={13} aria-hidden />}
+          <span className={styles.contentTabTitle}>{tab.title}</span>
+          <span className={`${styles.statusDot} ${(tab.status && STATUS_CLASS[tab.status]) || ''}`} aria-hidden />
+          {tab.type === 'task' && (
+            <button
+              type="button"
+              className={styles.contentTabClose}
+              aria-label={`${tab.title} 닫기`}
+              onClick={(e) => {
+                e.stopPropagation();
+                onClose(tab.id);
+              }}
+            >
+              <X size={12} />
+            </button>
+          )}
+        </div>
+      ))}
+    </div>
+  );
+}

@@ -1,0 +1,87 @@
+// Public entry of this folder: the props of every part other folders plug into the chat screen.
+import type { ComponentType } from 'react';
+import type { Conversation } from '../../core/stores/conversationRecord';
+
+// What other folders put into the chat screen. Each slot is optional: the
+// screen works without it and shows the slot's place empty.
+
+export interface ChannelSectionProps {
+  search: string;
+  onOpenChannel: (channelId: string) => void;
+  /** Reports how many channels the section shows (the list's empty text depends on it). */
+  onShownCountChange: (count: number) => void;
+}
+
+export interface ChannelViewProps {
+  channelId: string;
+  openConversationId: string | null;
+  onOpenConversation: (conversationId: string) => void;
+  onClose: () => void;
+}
+
+export interface CreateChannelDialogProps {
+  onClose: () => void;
+}
+
+export interface NewRoomDialogProps {
+  kind: 'people' | 'agent';
+  onClose: () => void;
+  /** Called with the new room; the screen reloads the list and opens it. */
+  onCreated: (conversationId: string) => void;
+}
+
+export interface MembersMenuProps {
+  conversation: Conversation;
+  blockedUserIds: ReadonlySet<string>;
+  /** After a block or unblock: the screen reloads the blocked set and the history. */
+  onBlockedChange: () => void;
+  /** After leaving the room: the screen opens another one. */
+  onLeft: () => void;
+}
+
+export interface RuntimeSettingsDialogProps {
+  conversation: Conversation;
+  onClose: () => void;
+}
+
+export interface RoomPanelProps {
+  conversation: Conversation;
+  onOpenTask: (taskId: string, title?: string) => void;
+  onActiveTaskCount: (count: number) => void;
+  onNavigate: (path: string) => void;
+}
+
+export interface TaskDetailProps {
+  taskId: string;
+  conversationId: string | null;
+  onNavigate: (path: string) => void;
+  onStatusChange: (status: string) => void;
+  onClose: () => void;
+}
+
+export interface KnowledgeCardDialogProps {
+  cardId: string;
+  onClose: () => void;
+}
+
+export interface ReportDialogProps {
+  userId: string;
+  userName: string;
+  messageId: string;
+  messageContent: string;
+  conversationId: string;
+  onClose: () => void;
+}
+
+export interface ChatSlots {
+  ChannelSection?: ComponentType<ChannelSectionProps>;
+  ChannelView?: ComponentType<ChannelViewProps>;
+  CreateChannelDialog?: ComponentType<CreateChannelDialogProps>;
+  NewRoomDialog?: ComponentType<NewRoomDialogProps>;
+  MembersMenu?: ComponentType<MembersMenuProps>;
+  RuntimeSettingsDialog?: ComponentType<RuntimeSettingsDialogProps>;
+  RoomPanel?: ComponentType<RoomPanelProps>;
+  TaskDetail?: ComponentType<TaskDetailProps>;
+  KnowledgeCardDialog?: ComponentType<KnowledgeCardDialogProps>;
+  ReportDialog?: ComponentType<ReportDialogProps>;
+}

@@ -1,0 +1,379 @@
+import { FileText, Hash, LoaderCircle, Paperclip, Send, Sparkles, Square, X } from 'lucide-react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { createPortal } from 'react-dom';
+import { ApiError, uploadToApi, type UploadedFile } from '../../core/api';
+import { userFacingError } from '../../core/lib';
+import {
+  composeContent,
+  FILE_ONLY_CONTENT,
+  isLongText,
+  pastedBlock,
+  removeTagQuery,
+  SendGuard,
+  tagOptions,
+  tagQuery,
+  type PastedBlock,
+} from './composerRules';
+import { pendingFile, readDraft, releaseFile, saveDraft, type PendingFile } from './drafts';
+import styles from './timeline.module.css';
+
+export interface ComposerRoom {
+  id: string;
+  name: string;
+  isVane: boolean;
+}
+
+export interface Attachment {
+  id: string;
+  url: string;
+  originalName: string;
+  mimetype: string;
+  size: number;
+}
+
+export interface ComposerProps {
+  conversationId: string;
+  userId: string | null;
+  agentRoom: boolean;
+  rooms: readonly ComposerRoom[];
+  sendMessage: (content: string, type: string, attachments: Attachment[], referencedRoomIds: string[]) => Promise<void>;
+  isSending: boolean;
+  responding: boolean;
+  stopping: boolean;
+  onStop: () => Promise<void>;
+  startTyping: () => void;
+  stopTyping: () => void;
+  startMonitoring: (conversationIds: string[]) => void;
+}
+
+function toAttachment(answer: UploadedFile | null, file: PendingFile): Attachment {
+  const a = (answer ?? {}) as Partial<UploadedFile>;
+  return {
+    id: String(a.id ?? ''),
+    url: typeof a.url === 'string' ? a.url : '',
+    originalName: typeof a.originalName === 'string' && a.originalName ? a.originalName : file.name,
+    mimetype: typeof a.mimetype === 'string' && a.mimetype ? a.mimetype : file.type,
+    size: typeof a.size === 'number' ? a.size : file.size,
+  };
+}
+
+function isComposing(event: React.KeyboardEvent): boolean {
+  return event.nativeEvent.isComposing || event.keyCode === 229;
+}
+
+function PastedViewer({ block, onClose }: { block: PastedBlock; onClose: () => void }) {
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => event.key === 'Escape' && onClose();
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [onClose]);
+  return createPortal(
+    <div className={styles.viewer} onClick={(e) => e.target === e.currentTarget && onClose()}>
+      <div className={styles.viewerBox} role="dialog" aria-label="붙여넣은 텍스트 보기">
+        <div className={styles.viewerHead}>
+          <span>붙여넣은 텍스트 보기</span>
+          <button type="button" className={styles.chipRemove} aria-label="닫기" onClick={onClose}>
+            <X size={16} />
+          </button>
+        </div>
+        <pre className={styles.viewerText}>{block.text}</pre>
+      </div>
+    </div>,
+    document.body,
+  );
+}
+
+export function Composer(props: ComposerProps) {
+  const { conversationId: room, userId } = props;
+  const initial = useMemo(() => readDraft(userId, room), [userId, room]);
+  const [text, setText] = useState(initial.text);
+  const [files, setFiles] = useState<PendingFile[]>(initial.files);
+  const [blocks, setBlocks] = useState<PastedBlock[]>(initial.blocks);
+  const [tags, setTags] = useState<string[]>([]);
+  const [query, setQuery] = useState<string | null>(null);
+  const [viewing, setViewing] = useState<PastedBlock | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState('');
+  const input = useRef<HTMLTextAreaElement>(null);
+  const chooser = useRef<HTMLInputElement>(null);
+  const guard = useRef(new SendGuard());
+  const uploaded = useRef(new Map<string, Attachment>());
+
+  useEffect(() => saveDraft(userId, room, { text, files, blocks }), [userId, room, text, files, blocks]);
+  useEffect(() => {
+    const g = guard.current;
+    return () => g.dispose();
+  }, []);
+
+  useLayoutEffect(() => {
+    const el = input.current;
+    if (!el) return;
+    el.style.height = 'auto';
+    el.style.height = `${Math.min(192, Math.max(24, el.scrollHeight))}px`;
+  }, [text]);
+
+  const options = useMemo(
+    () => (query === null ? [] : tagOptions(props.rooms, room, query)),
+    [query, props.rooms, room],
+  );
+  const roomName = (id: string) => props.rooms.find((r) => r.id === id);
+
+  const change = (value: string) => {
+    setText(value);
+    setQuery(tagQuery(value));
+    setError('');
+    props.startTyping();
+  };
+
+  const pick = (id: string) => {
+    setTags((list) => (list.includes(id) ? list : [...list, id]));
+    setText((value) => removeTagQuery(value, query ?? ''));
+    setQuery(null);
+    input.current?.focus();
+  };
+
+  const send = useCallback(async () => {
+    const content = composeContent(text, blocks);
+    if ((content === '' && files.length === 0) || guard.current.isRunning) return;
+    if (!guard.current.begin(content, files.length > 0)) return;
+    setBusy(true);
+    setError('');
+    try {
+      const attachments: Attachment[] = [];
+      for (const file of files) {
+        const done = uploaded.current.get(file.id);
+        if (done) {
+          attachments.push(done);
+          continue;
+        }
+        try {
+          const kind = file.type.startsWith('image/') ? 'image' : 'file';
+          const answer = await uploadToApi(kind, file.file, { conversationId: room });
+          const attachment = toAttachment(answer, file);
+          uploaded.current.set(file.id, attachment);
+          attachments.push(attachment);
+        } catch (failure) {
+          const status = failure instanceof ApiError ? failure.status : 0;
+          console.error(`[upload] ${file.name} 실패: HTTP ${status}`);
+          // Nothing is sent and nothing is lost: the files stay for another try.
+          setError(userFacingError(failure, `'${file.name}' 파일을 올리지 못했어요. 다시 보내 주세요.`));
+          guard.current.failed();
+          return;
+        }
+      }
+      await props.sendMessage(content || FILE_ONLY_CONTENT, 'text', attachments, tags);
+      if (props.agentRoom && tags.length > 0) props.startMonitoring(tags);
+      for (const file of files) {
+        releaseFile(file);
+        uploaded.current.delete(file.id);
+      }
+      setText('');
+      setFiles([]);
+      setBlocks([]);
+      setTags([]);
+      setQuery(null);
+      props.stopTyping();
+      guard.current.sent();
+    } catch (failure) {
+      console.error('Send failed:', failure);
+      setError('메시지를 보내지 못했어요. 연결을 확인한 뒤 다시 보내 주세요.');
+      guard.current.failed();
+    } finally {
+      guard.current.end();
+      setBusy(false);
+    }
+  }, [text, blocks, files, tags, room, props]);
+
+  const stop = () => {
+    props.onStop().catch(() => setError('응답을 멈추지 못했어요. 다시 눌러 주세요.'));
+  };
+
+  const onKeyDown = (event: React.KeyboardEvent<HTMLTextAreaElement>) => {
+    const composing = isComposing(event);
+    if (!composing && query !== null && options.length > 0 && (event.key === 'Enter' || event.key === 'Tab')) {
+      event.preventDefault();
+      pick(options[0].id);
+      return;
+    }
+    if (event.key === 'Escape' && props.responding) {
+      event.preventDefault();
+      stop();
+      return;
+    }
+    if (event.key === 'Enter' && !event.shiftKey && !composing) {
+      event.preventDefault();
+      if (!props.responding) void send();
+    }
+  };
+
+  const onPaste = (event: React.ClipboardEvent<HTMLTextAreaElement>) => {
+    const pasted = event.clipboardData.getData('text/plain');
+    if (!isLongText(pasted)) return;
+    event.preventDefault();
+    setBlocks((list) => [...list, pastedBlock(pasted, list.length)]);
+  };
+
+  const choose = (list: FileList | null) => {
+    if (!list || list.length === 0) return;
+    const chosen = Array.from(list, pendingFile);
+    setFiles((current) => [...current, ...chosen]);
+    setError('');
+  };
+
+  const removeFile = (file: PendingFile) => {
+    releaseFile(file);
+    uploaded.current.delete(file.id);
+    setFiles((list) => list.filter((f) => f.id !== file.id));
+  };
+
+  const canSend = (text.trim() !== '' || files.length > 0 || blocks.length > 0) && !busy && !props.isSending;
+
+  return (
+    <div className={styles.composer} data-composer>
+      <div className={styles.composerBox}>
+        {query !== null && options.length > 0 && (
+          <ul className={styles.tagList} role="listbox" aria-label="대화방 태그">
+            {options.map((option, i) => (
+              <li key={option.id}>
+                <button
+                  type="button"
+                  role="option"
+                  aria-selected={i === 0}
+                  className={`${styles.tagOption} ${i === 0 ? styles.tagOptionFirst : ''}`}
+                  onMouseDown={(e) => e.preventDefault()}
+                  onClick={() => pick(option.id)}
+                >
+                  {option.isVane ? <Sparkles size={14} aria-hidden /> : <Hash size={14} aria-hidden />}
+                  {option.label}
+                </button>
+              </li>
+            ))}
+          </ul>
+        )}
+        {(tags.length > 0 || blocks.length > 0 || files.length > 0) && (
+          <div className={styles.chips}>
+            {tags.map((id) => {
+              const r = roomName(id);
+              return (
+                <span key={id} className={styles.chipItem} data-tag-chip={id}>
+                  {r?.isVane ? <Sparkles size={12} aria-hidden /> : <Hash size={12} aria-hidden />}
+                  <span>{r?.name || id}</span>
+                  <button
+                    type="button"
+                    className={styles.chipRemove}
+                    aria-label={`${r?.name || id} 태그 빼기`}
+                    onClick={() => setTags((list) => list.filter((t) => t !== id))}
+                  >
+                    <X size={12} />
+                  </button>
+                </span>
+              );
+            })}
+            {blocks.map((block) => (
+              <span key={block.id} className={styles.chipItem} data-pasted-chip>
+                <button
+                  type="button"
+                  className={styles.chipButton}
+                  title="붙여넣은 텍스트 보기"
+                  onClick={() => setViewing(block)}
+                >
+                  붙여넣은 텍스트 · {block.lines.toLocaleString('ko-KR')}줄
+                </button>
+                <button
+                  type="button"
+                  className={styles.chipRemove}
+                  aria-label="붙여넣은 텍스트 빼기"
+                  onClick={() => setBlocks((list) => list.filter((b) => b.id !== block.id))}
+                >
+                  <X size={12} />
+                </button>
+              </span>
+            ))}
+            {files.map((file) => (
+              <span key={file.id} className={styles.chipItem} data-file-chip>
+                {file.previewUrl ? (
+                  <img className={styles.thumb} src={file.previewUrl} alt="" />
+                ) : (
+                  <FileText size={14} aria-hidden />
+                )}
+                <span title={file.name}>{file.name}</span>
+                <button
+                  type="button"
+                  className={styles.chipRemove}
+                  aria-label={`${file.name} 빼기`}
+                  onClick={() => removeFile(file)}
+                >
+                  <X size={12} />
+                </button>
+              </span>
+            ))}
+          </div>
+        )}
+        <div className={styles.inputRow}>
+          <button
+            type="button"
+            className={styles.iconButton}
+            title="파일 첨부"
+            aria-label="파일 첨부"
+            onClick={() => chooser.current?.click()}
+          >
+            <Paperclip size={17} />
+          </button>
+          <input
+            ref={chooser}
+            type="file"
+            multiple
+            hidden
+            data-file-input
+            onChange={(event) => {
+              choose(event.currentTarget.files);
+              event.currentTarget.value = '';
+            }}
+          />
+          <textarea
+            ref={input}
+            className={styles.input}
+            rows={1}
+            value={text}
+            placeholder={props.agentRoom ? '바네에게 명령하거나 @로 대화방을 태깅하세요…' : '메시지를 입력하세요...'}
+            onChange={(event) => change(event.target.value)}
+            onKeyDown={onKeyDown}
+            onPaste={onPaste}
+          />
+          {props.responding ? (
+            <button
+              type="button"
+              className={`${styles.iconButton} ${styles.stopButton}`}
+              title="중단 (Esc)"
+              aria-label="응답 중단"
+              disabled={props.stopping}
+              onClick={stop}
+            >
+              {props.stopping ? <LoaderCircle size={16} className="spin" /> : <Square size={14} fill="currentColor" />}
+            </button>
+          ) : (
+            <button
+              type="button"
+              className={`${styles.iconButton} ${styles.sendButton}`}
+              title="전송"
+              aria-label="전송"
+              disabled={!canSend}
+              onClick={() => void send()}
+            >
+              {busy ? <LoaderCircle size={16} className="spin" /> : <Send size={16} />}
+            </button>
+          )}
+        </div>
+      </div>
+      {error && (
+        <div className={styles.error} role="alert">
+          {error}
+        </div>
+      )}
+      <div className={styles.hint}>
+        {props.responding ? '바네가 응답 중이에요 · Esc로 중단' : 'Enter로 전송, Shift+Enter로 줄바꿈'}
+      </div>
+      {viewing && <PastedViewer block={viewing} onClose={() => setViewing(null)} />}
+    </div>
+  );
+}

@@ -1,0 +1,179 @@
+import { CheckCheck, Flag, User } from 'lucide-react';
+import { memo, useMemo } from 'react';
+import { VaneAvatar } from '../../core/glyph/VaneAvatar';
+import {
+  ActivityStream,
+  BrowserCapture,
+  KnowledgeUsed,
+  splitKnowledgeEvents,
+  type ActivityEvent,
+  type BrowserFrame,
+} from '../activity';
+import { MarkdownView } from '../markdown';
+import { CopyButton } from './CopyButton';
+import { isLongText } from './composerRules';
+import { LongTextBlock } from './LongTextBlock';
+import { progressStatusLine, type ShownMessage } from './messageRules';
+import styles from './timeline.module.css';
+
+export interface ReportTarget {
+  userId: string;
+  userName: string;
+  messageId: string;
+  messageContent: string;
+  conversationId: string;
+}
+
+export interface MessageItemProps {
+  shown: ShownMessage;
+  agentRoom: boolean;
+  conversationId: string;
+  events: readonly ActivityEvent[] | undefined;
+  frame: BrowserFrame | undefined;
+  stopping: boolean;
+  /** The agent's wake-up text, given only to the responding message. */
+  statusText: string;
+  onOpenKnowledge?: (cardId: string) => void;
+  onReport?: (target: ReportTarget) => void;
+  onNavigate?: (path: string) => void;
+}
+
+const NO_EVENTS: readonly ActivityEvent[] = [];
+
+function Dots() {
+  return (
+    <span className={styles.dots} aria-hidden>
+      <span />
+      <span />
+      <span />
+    </span>
+  );
+}
+
+function MessageItemView(props: MessageItemProps) {
+  const { shown, agentRoom, events = NO_EVENTS, frame, stopping, statusText } = props;
+  const { rest, used } = useMemo(() => splitKnowledgeEvents(events), [events]);
+  const live = shown.inProgress;
+  const hasSteps = rest.length > 0;
+  const activity = (
+    <>
+      <ActivityStream events={rest} live={live} stopping={stopping} />
+      {frame && <BrowserCapture frame={frame} />}
+    </>
+  );
+  const knowledge = <KnowledgeUsed items={used} onOpen={props.onOpenKnowledge} />;
+  const statusLine = progressStatusLine(stopping, statusText, hasSteps);
+  const marker = { 'data-message-id': shown.id } as const;
+
+  if (agentRoom) {
+    if (shown.agentSide && live && shown.content === '') {
+      return (
+        <div className={styles.doc} {...marker}>
+          {knowledge}
+          {activity}
+          <div className={styles.status} data-status-line>
+            <span>{statusLine}</span>
+            <Dots />
+          </div>
+        </div>
+      );
+    }
+    if (shown.agentSide) {
+      return (
+        <div className={styles.doc} {...marker} data-agent-message>
+          {!live && shown.content !== '' && <CopyButton text={shown.content} className={styles.copy} />}
+          {activity}
+          <MarkdownView text={shown.content} streaming={live} onNavigate={props.onNavigate} />
+          {live && <span className={styles.caret} aria-hidden />}
+          {knowledge}
+        </div>
+      );
+    }
+    return (
+      <div className={styles.command} {...marker} data-command-id={shown.id}>
+        {shown.content !== '' && <CopyButton text={shown.content} className={styles.copy} />}
+        {isLongText(shown.content) ? (
+          <LongTextBlock text={shown.content} />
+        ) : (
+          <div className={styles.quote}>{shown.content}</div>
+        )}
+        <div className={styles.meta}>{shown.time}</div>
+      </div>
+    );
+  }
+
+  if (shown.isAI) {
+    const writing = live && shown.content === '';
+    return (
+      <div className={styles.bubbleRow} {...marker} data-agent-message>
+        <VaneAvatar size={32} />
+        <div className={styles.bubbleCol}>
+          {writing ? (
+            <>
+              {activity}
+              <div className={styles.status} data-status-line>
+                <span>{stopping || statusText || hasSteps ? statusLine : '바네가 작성 중'}</span>
+                <Dots />
+              </div>
+            </>
+          ) : (
+            <>
+              <div className={`${styles.bubble} ${styles.bubbleMarkdown} ${styles.plainEmphasis}`}>
+                {activity}
+                <MarkdownView text={shown.content} streaming={live} onNavigate={props.onNavigate} />
+                {live && <span className={styles.caret} aria-hidden />}
+              </div>
+              <div className={styles.meta}>
+                <span>{shown.time}</span>
+                {live ? <span>입력 중...</span> : <CopyButton text={shown.content} className={styles.copyInline} />}
+              </div>
+            </>
+          )}
+        </div>
+      </div>
+    );
+  }
+
+  const own = shown.isOwn;
+  const senderId = typeof shown.message.senderId === 'string' ? shown.message.senderId : '';
+  return (
+    <div className={`${styles.bubbleRow} ${own ? styles.bubbleRowOwn : ''}`} {...marker}>
+      {!own && (
+        <span className={styles.avatar} aria-hidden>
+          <User size={16} />
+        </span>
+      )}
+      <div className={`${styles.bubbleCol} ${own ? styles.bubbleColOwn : ''}`}>
+        {!own && shown.senderName && <span className={styles.sender}>{shown.senderName}</span>}
+        <div className={`${styles.bubble} ${own ? styles.bubbleOwn : ''}`}>{shown.content}</div>
+        <div className={styles.meta}>
+          <span>{shown.time}</span>
+          {own && shown.message.isRead === true && <CheckCheck size={13} aria-label="읽음" />}
+          <CopyButton text={shown.content} className={styles.copyInline} />
+          {!own && props.onReport && senderId && (
+            <button
+              type="button"
+              className={styles.report}
+              title="메시지 신고"
+              aria-label="메시지 신고"
+              onClick={() =>
+                props.onReport?.({
+                  userId: senderId,
+                  userName: shown.senderName,
+                  messageId: shown.id,
+                  messageContent: shown.content,
+                  conversationId: props.conversationId,
+                })
+              }
+            >
+              <Flag size={12} />
+            </button>
+          )}
+        </div>
+      </div>
+    </div>
+  );
+}
+
+/** One message; other messages' updates and events never re-draw it. */
+export const MessageItem = memo(MessageItemView);

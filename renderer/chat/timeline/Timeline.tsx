@@ -1,0 +1,234 @@
+import { LoaderCircle } from 'lucide-react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { MonitorCards } from '../../core/realtime/MonitorCards';
+import type { MonitorEvent } from '../../core/realtime/useVaneMonitoring';
+import type { ProposalDecision } from '../../core/realtime/useVaneMonitoring';
+import { ALL_ANSWERS, type RoomActivity } from '../activity';
+import { MessageItem, type ReportTarget } from './MessageItem';
+import { commandLine, commandScrollTarget, currentCommandIndex, type ShownMessage } from './messageRules';
+import { rowOffsets, visibleRange } from './windowing';
+import styles from './timeline.module.css';
+
+const FOLLOW_DISTANCE = 80;
+
+export interface TimelineProps {
+  conversationId: string;
+  agentRoom: boolean;
+  shown: readonly ShownMessage[];
+  isLoadingHistory: boolean;
+  activity: Pick<RoomActivity, 'byMessage' | 'frames' | 'stopping'>;
+  respondingId: string | null;
+  statusText: string;
+  monitorEvents: readonly MonitorEvent[];
+  onResolveProposal: (taskId: string, decision: ProposalDecision) => void;
+  typing: boolean;
+  /** Changes when the main chat tab is shown again: follow the bottom. */
+  followSignal: number;
+  onOpenKnowledge?: (cardId: string) => void;
+  onReport?: (target: ReportTarget) => void;
+  onNavigate?: (path: string) => void;
+}
+
+function Dots() {
+  return (
+    <span className={styles.dots} aria-hidden>
+      <span />
+      <span />
+      <span />
+    </span>
+  );
+}
+
+export function Timeline(props: TimelineProps) {
+  const { conversationId, agentRoom, shown, activity } = props;
+  const scroller = useRef<HTMLDivElement>(null);
+  const list = useRef<HTMLDivElement>(null);
+  // Measured row heights; `measured` counts their changes so the layout re-reads them.
+  const [heights] = useState(() => new Map<string, number>());
+  const [measured, setMeasured] = useState(0);
+  const [view, setView] = useState({ top: 0, height: 800, listTop: 0 });
+  const following = useRef(true);
+  const lastScrolledRoom = useRef<string | null>(null);
+  const frame = useRef(0);
+
+  const keys = useMemo(() => shown.map((s) => s.id), [shown]);
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- re-read when a row's height changes
+  const offsets = useMemo(() => rowOffsets(keys, heights), [keys, heights, measured]);
+  const { start, end } = visibleRange(offsets, view.top - view.listTop, view.height);
+
+  const scrollToBottom = useCallback(() => {
+    cancelAnimationFrame(frame.current);
+    frame.current = requestAnimationFrame(() => {
+      const el = scroller.current;
+      if (el) el.scrollTop = el.scrollHeight;
+    });
+  }, []);
+
+  const readView = useCallback(() => {
+    const el = scroller.current;
+    if (!el) return;
+    const listTop = list.current?.offsetTop ?? 0;
+    setView((v) =>
+      v.top === el.scrollTop && v.height === el.clientHeight && v.listTop === listTop
+        ? v
+        : { top: el.scrollTop, height: el.clientHeight, listTop },
+    );
+  }, []);
+
+  // Rows report their height; the list re-lays out once per frame at most.
+  const observer = useMemo(() => {
+    if (typeof ResizeObserver === 'undefined') return null;
+    let pending = 0;
+    return new ResizeObserver((entries) => {
+      let changed = false;
+      for (const entry of entries) {
+        const key = (entry.target as HTMLElement).dataset.rowKey;
+        if (!key) continue;
+        const height = Math.round(entry.borderBoxSize?.[0]?.blockSize ?? entry.contentRect.height);
+        if (heights.get(key) !== height) {
+          heights.set(key, height);
+          changed = true;
+        }
+      }
+      if (changed && pending === 0) {
+        pending = requestAnimationFrame(() => {
+          pending = 0;
+          setMeasured((n) => n + 1);
+        });
+      }
+    });
+  }, [heights]);
+  useEffect(() => () => observer?.disconnect(), [observer]);
+  const [rowRefs] = useState(() => new Map<string, (el: HTMLDivElement | null) => void>());
+  const rowRef = (key: string) => {
+    let ref = rowRefs.get(key);
+    if (!ref) {
+      let current: HTMLDivElement | null = null;
+      ref = (el) => {
+        if (current && observer) observer.unobserve(current);
+        current = el;
+        if (el && observer) observer.observe(el);
+      };
+      rowRefs.set(key, ref);
+    }
+    return ref;
+  };
+
+  // The sticky command bar follows the scroll position (updated once per frame).
+  const command = useMemo(() => {
+    if (!agentRoom) return null;
+    const commands = shown.map((s, i) => ({ s, i })).filter(({ s }) => !s.agentSide);
+    const tops = commands.map(({ i }) => view.listTop + offsets[i]);
+    const index = currentCommandIndex(tops, view.top);
+    return index >= 0 ? { text: commands[index].s.content, top: tops[index] } : null;
+  }, [agentRoom, shown, offsets, view]);
+
+  const onScroll = () => {
+    const el = scroller.current;
+    if (!el) return;
+    following.current = el.scrollHeight - el.scrollTop - el.clientHeight < FOLLOW_DISTANCE;
+    cancelAnimationFrame(frame.current);
+    frame.current = requestAnimationFrame(readView);
+  };
+
+  useEffect(() => {
+    const el = scroller.current;
+    if (!el) return;
+    const onResize = () => requestAnimationFrame(readView);
+    window.addEventListener('resize', onResize);
+    const ro = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(onResize);
+    ro?.observe(el);
+    return () => {
+      window.removeEventListener('resize', onResize);
+      ro?.disconnect();
+    };
+  }, [readView]);
+
+  const last = shown.at(-1);
+  useLayoutEffect(() => {
+    if (lastScrolledRoom.current !== conversationId || following.current || last?.isOwn) {
+      lastScrolledRoom.current = conversationId;
+      following.current = true;
+      scrollToBottom();
+    }
+  }, [conversationId, shown, last, props.monitorEvents.length, props.typing, scrollToBottom]);
+
+  // Measured heights move the bottom; a follower stays there.
+  useLayoutEffect(() => {
+    if (following.current) scrollToBottom();
+  }, [measured, scrollToBottom]);
+
+  useEffect(() => {
+    if (props.followSignal === 0) return;
+    following.current = true;
+    scrollToBottom();
+  }, [props.followSignal, scrollToBottom]);
+
+  useEffect(() => () => cancelAnimationFrame(frame.current), []);
+
+  const allStopping = activity.stopping.has(ALL_ANSWERS);
+  const empty = shown.length === 0 && !props.isLoadingHistory;
+
+  return (
+    <div className={styles.wrap}>
+      {agentRoom && command && (
+        <button
+          type="button"
+          className={styles.commandBar}
+          title={command.text}
+          data-command-bar
+          onClick={() => scroller.current?.scrollTo({ top: commandScrollTarget(command.top), behavior: 'smooth' })}
+        >
+          <span className={styles.commandLabel}>명령</span>
+          <span className={styles.commandText}>{commandLine(command.text)}</span>
+        </button>
+      )}
+      <div
+        ref={scroller}
+        className={styles.scroller}
+        onScroll={onScroll}
+        data-timeline
+        style={{ position: 'relative' }}
+      >
+        {props.isLoadingHistory && shown.length === 0 && (
+          <div className={styles.center} aria-label="불러오는 중">
+            <LoaderCircle size={24} className="spin" />
+          </div>
+        )}
+        {empty && (
+          <div className={styles.center}>
+            <span className={styles.emptyTitle}>대화를 시작해보세요</span>
+            <span>첫 번째 메시지를 보내보세요</span>
+          </div>
+        )}
+        <div ref={list}>
+          {start > 0 && <div style={{ height: offsets[start] }} />}
+          {shown.slice(start, end).map((s) => (
+            <div key={s.id} ref={rowRef(s.id)} data-row-key={s.id} className={styles.item}>
+              <MessageItem
+                shown={s}
+                agentRoom={agentRoom}
+                conversationId={conversationId}
+                events={activity.byMessage.get(s.id)}
+                frame={activity.frames.get(s.id)}
+                stopping={s.inProgress && (allStopping || activity.stopping.has(s.id))}
+                statusText={s.id === props.respondingId ? props.statusText : ''}
+                onOpenKnowledge={props.onOpenKnowledge}
+                onReport={props.onReport}
+                onNavigate={props.onNavigate}
+              />
+            </div>
+          ))}
+          {end < shown.length && <div style={{ height: offsets[shown.length] - offsets[end] }} />}
+        </div>
+        <MonitorCards events={props.monitorEvents} onResolve={props.onResolveProposal} />
+        {props.typing && (
+          <div className={styles.typing} data-typing>
+            <Dots />
+            <span>입력 중...</span>
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,115 @@
+import { AGENT_SENDER_ID, type ChatMessage } from '../../core/realtime/messageMerge';
+
+export interface ShownMessage {
+  message: ChatMessage;
+  id: string;
+  content: string;
+  isOwn: boolean;
+  isAI: boolean;
+  /** Agent-side: the agent's, or in an agent room anything not sent by the user. */
+  agentSide: boolean;
+  inProgress: boolean;
+  time: string;
+  senderName: string;
+}
+
+let clock: Intl.DateTimeFormat | null = null;
+
+/** Time of day, Korean locale, two-digit hour and minute; "" for a missing or invalid time. */
+export function messageTime(value: unknown): string {
+  if (typeof value !== 'string' && typeof value !== 'number') return '';
+  if (value === '') return '';
+  const at = new Date(value).getTime();
+  if (!Number.isFinite(at)) return '';
+  clock ??= new Intl.DateTimeFormat('ko-KR', { hour: '2-digit', minute: '2-digit' });
+  return clock.format(at);
+}
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+function progressOf(message: ChatMessage): boolean {
+  if (typeof message.isProgress === 'boolean') return message.isProgress;
+  return isRecord(message.aiMetadata) && message.aiMetadata.inProgress === true;
+}
+
+const shownCache = new WeakMap<ChatMessage, { key: string; shown: ShownMessage }>();
+
+/** One message as the timeline reads it; memoised per message object (updates replace the object). */
+export function toShownMessage(message: ChatMessage, userId: string | null, agentRoom: boolean): ShownMessage {
+  const key = `${userId ?? ''}|${agentRoom ? 1 : 0}`;
+  const known = shownCache.get(message);
+  if (known && known.key === key) return known.shown;
+  const isAI = message.senderId === AGENT_SENDER_ID || message.isAI === true;
+  const isOwn = userId !== null && message.senderId === userId;
+  const sender = isRecord(message.sender) ? message.sender : null;
+  const senderName =
+    (sender && typeof sender.name === 'string' && sender.name) ||
+    (typeof message.senderName === 'string' ? message.senderName : '');
+  const shown: ShownMessage = {
+    message,
+    id: String(message.id),
+    content: typeof message.content === 'string' ? message.content : '',
+    isOwn,
+    isAI,
+    agentSide: isAI || (agentRoom && !isOwn),
+    inProgress: progressOf(message),
+    time: messageTime(message.createdAt ?? message.timestamp),
+    senderName,
+  };
+  shownCache.set(message, { key, shown });
+  return shown;
+}
+
+export function shownMessages(
+  messages: readonly ChatMessage[],
+  blocked: ReadonlySet<string>,
+  userId: string | null,
+  agentRoom: boolean,
+): ShownMessage[] {
+  const out: ShownMessage[] = [];
+  for (const message of messages) {
+    if (typeof message.senderId === 'string' && blocked.has(message.senderId)) continue;
+    out.push(toShownMessage(message, userId, agentRoom));
+  }
+  return out;
+}
+
+/** The last agent message still being written, if any. */
+export function respondingMessage(shown: readonly ShownMessage[]): ShownMessage | null {
+  for (let i = shown.length - 1; i >= 0; i -= 1) {
+    if (shown[i].message.senderId === AGENT_SENDER_ID && shown[i].inProgress) return shown[i];
+  }
+  return null;
+}
+
+/** The status line of an agent-side message in progress. */
+export function progressStatusLine(stopping: boolean, statusText: string, hasSteps: boolean): string {
+  if (stopping) return '멈추는 중이에요';
+  if (statusText) return statusText;
+  return hasSteps ? '작업하고 있어요' : '응답을 작성하고 있습니다';
+}
+
+/** Text of a command in the sticky bar: white space collapsed to one space. */
+export function commandLine(text: string): string {
+  return text.replace(/\s+/g, ' ').trim();
+}
+
+/**
+ * The current command of the sticky bar: the last command whose top lies above
+ * the timeline's top plus the bar's height. `tops` are offsets inside the scrolled content.
+ */
+export function currentCommandIndex(tops: readonly number[], scrollTop: number, barHeight = 36): number {
+  let found = -1;
+  for (let i = 0; i < tops.length; i += 1) {
+    if (tops[i] < scrollTop + barHeight) found = i;
+    else break;
+  }
+  return found;
+}
+
+/** Where to scroll so that a command sits 40 px below the top. */
+export function commandScrollTarget(offsetTop: number, barHeight = 36): number {
+  return Math.max(0, offsetTop - barHeight - 4);
+}

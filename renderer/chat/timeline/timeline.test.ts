@@ -1,0 +1,150 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import {
+  composeContent,
+  countLines,
+  isLongText,
+  pastedBlock,
+  removeTagQuery,
+  SendGuard,
+  tagOptions,
+  tagQuery,
+} from './composerRules';
+import {
+  commandLine,
+  commandScrollTarget,
+  currentCommandIndex,
+  messageTime,
+  progressStatusLine,
+  respondingMessage,
+  shownMessages,
+} from './messageRules';
+
+describe('long text', () => {
+  it.each([
+    ['', 0, false],
+    ['a', 1, false],
+    ['a\r\nb\rc\nd', 4, false],
+    ['x'.repeat(1999), 1, false],
+    ['x'.repeat(2000), 1, true],
+    [Array(30).fill('l').join('\n'), 30, true],
+    [Array(29).fill('l').join('\n'), 29, false],
+  ])('%#: lines and long', (text, lines, long) => {
+    expect(countLines(text)).toBe(lines);
+    expect(isLongText(text)).toBe(long);
+  });
+
+  it('names blocks by time and count', () => {
+    expect(pastedBlock('a\nb', 2, 1000)).toEqual({ id: 'paste-1000-2', text: 'a\nb', lines: 2 });
+  });
+});
+
+describe('room tags', () => {
+  it.each([
+    ['hello @pro', 'pro'],
+    ['@', ''],
+    ['a@b', null],
+    ['hello @pro ', null],
+    ['@@x', null],
+    [`@${'x'.repeat(30)}`, 'x'.repeat(30)],
+    [`@${'x'.repeat(31)}`, null],
+    ['줄\n@연구', '연구'],
+  ])('%j → %j', (text, query) => expect(tagQuery(text)).toBe(query));
+
+  it('offers other rooms by label, at most 12, and removes the typed query', () => {
+    const rooms = [
+      { id: 'open', name: 'Project' },
+      { id: 'a', name: 'project A', isVane: true },
+      { id: 'b', name: '' },
+      ...Array.from({ length: 20 }, (_, i) => ({ id: `p${i}`, name: `PROJ ${i}` })),
+    ];
+    const options = tagOptions(rooms, 'open', 'pro');
+    expect(options).toHaveLength(12);
+    expect(options[0]).toEqual({ id: 'a', label: 'project A', isVane: true });
+    expect(tagOptions(rooms, 'open', '대')).toEqual([{ id: 'b', label: '대화', isVane: false }]);
+    expect(removeTagQuery('봐줘 @pro', 'pro')).toBe('봐줘 ');
+  });
+});
+
+describe('sent content', () => {
+  const block = (text: string) => ({ id: text, text, lines: 1 });
+  it.each([
+    ['  안녕  ', [], '안녕'],
+    ['본문', ['첫째', '둘째'], '본문\n\n첫째\n\n둘째'],
+    ['  ', ['첫째'], '첫째'],
+  ])('%j with %j', (text, blocks, content) => {
+    expect(composeContent(text, blocks.map(block))).toBe(content);
+  });
+});
+
+describe('double-send guard', () => {
+  afterEach(() => vi.useRealTimers());
+
+  it('lets one send run at a time and the same text again only after the window', () => {
+    vi.useFakeTimers();
+    const guard = new SendGuard();
+    expect(guard.begin('a', false, 0)).toBe(true);
+    expect(guard.begin('b', false, 1)).toBe(false);
+    guard.sent();
+    guard.end();
+    expect(guard.begin('a', false, 100)).toBe(false);
+    expect(guard.begin('a', true, 100)).toBe(true);
+    guard.end();
+    vi.advanceTimersByTime(1000);
+    expect(guard.begin('a', false, 300)).toBe(true);
+    guard.failed();
+    guard.end();
+    expect(guard.begin('a', false, 310)).toBe(true);
+  });
+});
+
+describe('messages', () => {
+  const m = (id: string, senderId: string, extra: Record<string, unknown> = {}) => ({ id, senderId, ...extra });
+
+  it('hides blocked senders and marks own, agent and agent-side messages', () => {
+    const list = [
+      m('1', 'me'),
+      m('2', 'ai-vane', { content: 'x', aiMetadata: { inProgress: true } }),
+      m('3', 'other'),
+      m('4', 'blocked'),
+    ];
+    const agentRoom = shownMessages(list, new Set(['blocked']), 'me', true);
+    expect(agentRoom.map((s) => [s.id, s.isOwn, s.isAI, s.agentSide])).toEqual([
+      ['1', true, false, false],
+      ['2', false, true, true],
+      ['3', false, false, true],
+    ]);
+    expect(shownMessages(list, new Set(), 'me', false)[2].agentSide).toBe(false);
+    expect(respondingMessage(agentRoom)?.id).toBe('2');
+  });
+
+  it.each([
+    [undefined, ''],
+    ['nonsense', ''],
+    ['2026-12-20T05:07:00Z', /\d{2}:07/],
+  ])('time of %s', (value, expected) => {
+    if (typeof expected === 'string') expect(messageTime(value)).toBe(expected);
+    else expect(messageTime(value)).toMatch(expected);
+  });
+
+  it.each([
+    [true, '바네를 깨우는 중이에요', true, '멈추는 중이에요'],
+    [false, '바네를 깨우는 중이에요', true, '바네를 깨우는 중이에요'],
+    [false, '', true, '작업하고 있어요'],
+    [false, '', false, '응답을 작성하고 있습니다'],
+  ])('status line %#', (stopping, status, steps, text) => {
+    expect(progressStatusLine(stopping, status, steps)).toBe(text);
+  });
+});
+
+describe('sticky command bar', () => {
+  it('takes the last command above the bar and scrolls it 40 px below the top', () => {
+    const tops = [0, 300, 900];
+    expect(currentCommandIndex(tops, 0)).toBe(0);
+    expect(currentCommandIndex([50], 0)).toBe(-1);
+    expect(currentCommandIndex(tops, 500)).toBe(1);
+    expect(currentCommandIndex(tops, 880)).toBe(2);
+    expect(commandScrollTarget(300)).toBe(260);
+    expect(commandScrollTarget(10)).toBe(0);
+    expect(commandLine('  a \n\n b\tc ')).toBe('a b c');
+  });
+});

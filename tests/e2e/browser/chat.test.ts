@@ -1,0 +1,291 @@
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+import type { Page } from 'playwright-core';
+import { localStorageOf, startHarness, type Harness } from './harness.ts';
+
+let h: Harness;
+let token: string;
+
+before(async () => {
+  h = await startHarness({ agentDelayMs: 120 });
+});
+
+after(async () => {
+  await h?.close();
+});
+
+beforeEach(async () => {
+  h.service.hooks.reset();
+  const answer = await fetch(`${h.service.apiUrl}auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ email: h.service.demo.email, password: h.service.demo.password }),
+  });
+  token = ((await answer.json()) as { accessToken: string }).accessToken;
+});
+
+async function signedIn(storage: Record<string, string> = {}): Promise<Page> {
+  const page = await h.open({ apiUrl: h.service.apiUrl, authToken: token, ...storage });
+  await page.locator('[data-room-row]').first().waitFor();
+  // Sends need the real-time connection.
+  await page.locator('[data-room-header]').getByText('연결됨').waitFor();
+  return page;
+}
+
+const composer = (page: Page) => page.locator('[data-composer] textarea');
+const row = (page: Page, name: string) => page.locator('[data-room-row]').filter({ hasText: name });
+const header = (page: Page) => page.locator('[data-room-header]');
+const sentMessages = () =>
+  h.service.hooks.receivedEvents({ event: 'send_message' }).map((e) => e.payload as Record<string, unknown>);
+
+async function until<T>(read: () => T | Promise<T>, ok: (value: T) => boolean, what: string): Promise<T> {
+  for (let i = 0; i < 200; i++) {
+    const value = await read();
+    if (ok(value)) return value;
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+  throw new Error(`timed out: ${what}`);
+}
+
+async function openRoom(page: Page, name: string) {
+  await row(page, name).click();
+  await header(page).getByText(name, { exact: true }).first().waitFor();
+}
+
+describe('room list and opening rooms', () => {
+  it('opens the stored room once the list holds it, remembers the choice and groups tabs under their root', async () => {
+    const page = await signedIn({ selectedChatId: 'c-dal' });
+    await header(page).getByText('달 · 주간 업무', { exact: true }).waitFor();
+    const hana = row(page, '하나');
+    await hana.getByText('탭 3').waitFor();
+    // A tab is not a row of its own.
+    assert.equal(await row(page, '자료 조사').count(), 0);
+    await hana.click();
+    await header(page).getByText('하나', { exact: true }).first().waitFor();
+    assert.equal((await localStorageOf(page)).selectedChatId, 'c-hana');
+    // The open group is expanded with its tabs; the bar shows the room's tabs.
+    await page.locator('[data-tab-row="c-hana-research"]').waitFor();
+    assert.equal(await page.locator('[data-room-tab]').count(), 3);
+
+    await page.getByLabel('채팅 검색').fill('배포');
+    await page.locator('[data-tab-row="c-hana-release"]').waitFor();
+    assert.equal(await page.locator('[data-tab-row]').count(), 1);
+    await page.getByLabel('채팅 검색').fill('없는 방');
+    await page.getByText('검색 결과 없음').waitFor();
+  });
+
+  it('ignores a stored room that is gone and moves rooms with the keyboard, keeping the order', async () => {
+    const page = await signedIn({ selectedChatId: 'c-left-long-ago' });
+    await until(
+      () => header(page).textContent(),
+      (t) => Boolean(t?.includes('하나')),
+      'first root room opens',
+    );
+    const before = await page
+      .locator('[data-room-row]')
+      .evaluateAll((rows) => rows.map((r) => r.getAttribute('data-room-row')));
+    const grip = page.locator(`[data-room-row="${before[0]}"] button[title="드래그하여 순서 변경"]`);
+    await grip.focus();
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Space');
+    const afterOrder = await until(
+      () => page.locator('[data-room-row]').evaluateAll((rows) => rows.map((r) => r.getAttribute('data-room-row'))),
+      (ids) => ids[2] === before[0],
+      'room moved two places down',
+    );
+    assert.deepEqual(afterOrder, [before[1], before[2], before[0], ...before.slice(3)]);
+    const stored = JSON.parse((await localStorageOf(page))['chat-order']) as string[];
+    assert.deepEqual(
+      stored.filter((id) => afterOrder.includes(id)),
+      afterOrder,
+    );
+    await page.reload();
+    await page.locator('[data-room-row]').first().waitFor();
+    assert.deepEqual(
+      await page.locator('[data-room-row]').evaluateAll((rows) => rows.map((r) => r.getAttribute('data-room-row'))),
+      afterOrder,
+    );
+  });
+});
+
+describe('agent answers', () => {
+  it('streams an answer with its steps, knowledge chips and browser frame', async () => {
+    const page = await signedIn({ selectedChatId: 'c-hana' });
+    await composer(page).fill('인사말을 고쳐 줘');
+    await composer(page).press('Enter');
+    await page.locator('[data-command-id]').filter({ hasText: '인사말을 고쳐 줘' }).waitFor();
+    const stream = page.locator('[data-activity-stream]').last();
+    await stream.getByText(/작업 중 · \d+단계/).waitFor();
+    await page.getByRole('button', { name: '응답 중단' }).waitFor();
+    await page.getByText('바네가 응답 중이에요 · Esc로 중단').waitFor();
+
+    await stream.getByText(/^\d+단계 작업/).waitFor({ timeout: 15_000 });
+    await page.getByRole('button', { name: '전송' }).waitFor();
+    const knowledge = page.locator('[data-knowledge-used]').last();
+    assert.deepEqual(await knowledge.getByRole('button').allTextContents(), ['보고서 작성 규칙', '배포 절차']);
+    // Done: the list is closed until the user opens it.
+    assert.equal(await stream.locator('[data-step]').count(), 0);
+    await stream.getByRole('button', { expanded: false }).first().click();
+    const edit = stream.locator('[data-step]').filter({ hasText: 'src/greeting.ts 수정' });
+    await edit.getByRole('button', { name: '자세히' }).click();
+    await edit.getByText("export const greeting = '안녕하세요';").waitFor();
+
+    await page.getByTitle('브라우저 화면 크게 보기').click();
+    const overlay = page.getByRole('dialog', { name: '브라우저 화면' });
+    await overlay.getByText('https://docs.example.test/pricing').waitFor();
+    await page.keyboard.press('Escape');
+    await overlay.waitFor({ state: 'detached' });
+
+    // The answer's steps come back from the history fetch after a reload.
+    await page.reload();
+    await page
+      .locator('[data-activity-stream]')
+      .last()
+      .getByText(/^\d+단계 작업/)
+      .waitFor();
+  });
+
+  it('stops an answer with Esc', async () => {
+    const page = await signedIn({ selectedChatId: 'c-hana' });
+    await composer(page).fill('오래 걸리는 일 해 줘');
+    await composer(page).press('Enter');
+    await page.getByRole('button', { name: '응답 중단' }).waitFor();
+    await page
+      .locator('[data-activity-stream]')
+      .last()
+      .getByText(/작업 중/)
+      .waitFor();
+    await composer(page).press('Escape');
+    await page.getByText('응답을 멈췄어요').last().waitFor();
+    await page.getByRole('button', { name: '전송' }).waitFor();
+    const stop = h.service.hooks.requests({ method: 'POST', path: '/api/conversations/c-hana/stop' });
+    assert.equal(stop.length, 1);
+    assert.equal(stop[0].status, 200);
+  });
+});
+
+describe('composer', () => {
+  it('sends once on a double Enter and never on Enter during IME composition', async () => {
+    const page = await signedIn({ selectedChatId: 'c-minji' });
+    await composer(page).fill('한글 입력');
+    await composer(page).evaluate((el) => {
+      el.dispatchEvent(
+        new KeyboardEvent('keydown', { key: 'Enter', isComposing: true, bubbles: true, cancelable: true }),
+      );
+    });
+    await page.waitForTimeout(150);
+    assert.equal(sentMessages().length, 0);
+    await composer(page).press('Enter');
+    await composer(page).fill('두 번');
+    await composer(page).press('Enter');
+    await composer(page).fill('두 번');
+    await composer(page).press('Enter');
+    await page.locator('[data-message-id]').filter({ hasText: '두 번' }).first().waitFor();
+    await page.waitForTimeout(200);
+    assert.deepEqual(
+      sentMessages().map((m) => m.content),
+      ['한글 입력', '두 번'],
+    );
+  });
+
+  it('turns a long paste into a block sent after the text, and tags a room to monitor', async () => {
+    const page = await signedIn({ selectedChatId: 'c-hana' });
+    const pasted = Array.from({ length: 40 }, (_, i) => `줄 ${i + 1}`).join('\n');
+    await composer(page).evaluate((el, text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      el.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, pasted);
+    await page.getByTitle('붙여넣은 텍스트 보기').getByText('붙여넣은 텍스트 · 40줄').waitFor();
+    assert.equal(await composer(page).inputValue(), '');
+
+    await composer(page).pressSequentially('이 자료 봐줘 @프로');
+    await page.getByRole('option', { name: '프로젝트 팀' }).waitFor();
+    await composer(page).press('Enter');
+    await page.locator('[data-tag-chip="c-team"]').waitFor();
+    assert.equal(await composer(page).inputValue(), '이 자료 봐줘 ');
+    await composer(page).press('Enter');
+    await until(sentMessages, (list) => list.length === 1, 'message sent');
+    const sent = sentMessages()[0];
+    assert.equal(sent.content, `이 자료 봐줘\n\n${pasted}`);
+    assert.deepEqual(sent.referencedRoomIds, ['c-team']);
+    await page.getByText("'프로젝트 팀' 모니터링을 시작했어요.").waitFor();
+    const monitoring = h.service.hooks.receivedEvents({ event: 'start_monitoring' });
+    assert.equal((monitoring[0]?.payload as { conversationId?: string }).conversationId, 'c-team');
+    assert.equal(await page.locator('[data-pasted-chip]').count(), 0);
+  });
+
+  it('uploads files before sending; a failed upload keeps the files and sends nothing', async () => {
+    const page = await signedIn({ selectedChatId: 'c-minji' });
+    const file = { name: '보고서.txt', mimeType: 'text/plain', buffer: Buffer.from('내용') };
+    let fail = true;
+    await page.route(/\/api\/upload\/file/, (route) =>
+      fail
+        ? route.fulfill({ status: 500, contentType: 'application/json', body: JSON.stringify({ statusCode: 500 }) })
+        : route.continue(),
+    );
+    await page.locator('[data-file-input]').setInputFiles(file);
+    await page.locator('[data-file-chip]').getByText('보고서.txt').waitFor();
+    await page.getByRole('button', { name: '전송' }).click();
+    await page.getByRole('alert').getByText("'보고서.txt' 파일을 올리지 못했어요. 다시 보내 주세요.").waitFor();
+    assert.equal(await page.locator('[data-file-chip]').count(), 1);
+    assert.equal(sentMessages().length, 0);
+
+    fail = false;
+    await page.getByRole('button', { name: '전송' }).click();
+    await until(sentMessages, (list) => list.length === 1, 'message sent');
+    const sent = sentMessages()[0] as { content: string; attachments: { id: string; originalName: string }[] };
+    assert.equal(sent.content, '(파일 첨부)');
+    assert.equal(sent.attachments[0].originalName, '보고서.txt');
+    assert.equal(h.service.hooks.uploads().at(-1)?.id, sent.attachments[0].id);
+    assert.equal(await page.locator('[data-file-chip]').count(), 0);
+  });
+
+  it('keeps a draft with its room', async () => {
+    const page = await signedIn({ selectedChatId: 'c-minji' });
+    await composer(page).fill('민지에게 쓸 말');
+    await openRoom(page, '프로젝트 팀');
+    assert.equal(await composer(page).inputValue(), '');
+    await openRoom(page, '김민지');
+    assert.equal(await composer(page).inputValue(), '민지에게 쓸 말');
+  });
+});
+
+describe('room tabs', () => {
+  it('creates, renames and closes a tab', async () => {
+    const page = await signedIn({ selectedChatId: 'c-hana' });
+    await page.locator('[data-room-tab]').nth(2).waitFor();
+    await page.locator('[data-room-tabs]').getByRole('button', { name: '새 탭' }).click();
+    await until(
+      () => page.locator('[data-room-tab]').count(),
+      (n) => n === 4,
+      'new tab in the bar',
+    );
+    const created = await until(
+      () => page.locator('[data-room-tab][aria-selected="true"]').getAttribute('data-room-tab'),
+      (id) => id !== null && !id.startsWith('c-hana'),
+      'new tab open',
+    );
+    const tab = page.locator(`[data-room-tab="${created}"]`);
+    await tab.dblclick();
+    const field = page.getByLabel('탭 이름');
+    await field.fill('회의록');
+    await field.press('Enter');
+    await tab.getByText('회의록').waitFor();
+    await page.locator(`[data-tab-row="${created}"]`).getByText('회의록').waitFor();
+
+    page.once('dialog', (dialog) => {
+      assert.equal(dialog.message(), "'회의록' 탭을 닫을까요? 대화 기록은 보관돼요.");
+      void dialog.accept();
+    });
+    await page.getByRole('button', { name: '회의록 탭 닫기' }).click();
+    await until(
+      () => page.locator('[data-room-tab]').count(),
+      (n) => n === 3,
+      'tab closed',
+    );
+    await page.locator('[data-room-tab="c-hana"][aria-selected="true"]').waitFor();
+  });
+});
