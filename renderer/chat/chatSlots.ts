@@ -1,5 +1,6 @@
+import { TaskDetail } from './approvals';
 import type { ChatSlots } from './slots';
 
 // The one place where other folders' components are plugged into the chat
 // screen: import the folder's public entry and name its component here.
-export const chatSlots: ChatSlots = {};
+export const chatSlots: ChatSlots = { TaskDetail };
