@@ -43,7 +43,13 @@ describe('approval cards', () => {
               conversationId: 'r1',
               binding: { 수신자: 'x@y.z' },
             },
-            { requestId: 'a2', vaneId: 'v1', action: { odd: true }, argsHash: 'h', binding: { 경로: ['a'] } },
+            {
+              requestId: 'a2',
+              vaneId: 'v1',
+              action: { odd: true } as unknown as string,
+              argsHash: 'h',
+              binding: { 경로: ['a'] },
+            },
           ]}
           notices={[{ id: 'n1', kind: 'auto', title: '등록해둔 규칙으로 승인했어요', detail: '파일 쓰기' }]}
           respond={respond}
