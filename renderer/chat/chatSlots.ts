@@ -1,6 +1,12 @@
 import { TaskDetail } from './approvals';
+import { MembersMenu, RoomPanel, RuntimeDialog } from './members';
 import type { ChatSlots } from './slots';
 
 // The one place where other folders' components are plugged into the chat
 // screen: import the folder's public entry and name its component here.
-export const chatSlots: ChatSlots = { TaskDetail };
+export const chatSlots: ChatSlots = {
+  TaskDetail,
+  MembersMenu,
+  RoomPanel,
+  RuntimeSettingsDialog: RuntimeDialog,
+};
