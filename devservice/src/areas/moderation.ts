@@ -1,4 +1,4 @@
-import { sendJson } from '../http/httpUtil.ts';
+import { HttpError, MESSAGES, sendEmpty, sendJson } from '../http/httpUtil.ts';
 import { requireUser, route } from '../http/routes.ts';
 import { SEED_IDS, type SeedWorld } from '../seed.ts';
 import { defineArea } from './area.ts';
@@ -30,6 +30,22 @@ export const moderationArea = defineArea({
         return account ? [{ id: account.id, name: account.name, email: account.email, avatar: account.avatar }] : [];
       });
       sendJson(input.res, 200, blocked);
+    }),
+    route('POST /api/user/:userId/block', (input) => {
+      const user = requireUser(input);
+      const target = input.params.userId;
+      if (target === user.id || !ctx.state.session.account(target)) throw new HttpError(404, MESSAGES.notFound);
+      const blocks = ctx.state.moderation.blocks;
+      if (!blocks.some((b) => b.userId === user.id && b.blockedId === target))
+        blocks.push({ userId: user.id, blockedId: target });
+      sendJson(input.res, 200, { ok: true });
+    }),
+    route('DELETE /api/user/:userId/block', (input) => {
+      const user = requireUser(input);
+      const blocks = ctx.state.moderation.blocks;
+      const at = blocks.findIndex((b) => b.userId === user.id && b.blockedId === input.params.userId);
+      if (at !== -1) blocks.splice(at, 1);
+      sendEmpty(input.res);
     }),
   ],
 });

@@ -1,4 +1,6 @@
-import { sendJson } from '../http/httpUtil.ts';
+import { randomUUID } from 'node:crypto';
+import { HttpError, readJsonRecord, sendJson } from '../http/httpUtil.ts';
+import { isRecord, requireText } from '../http/validators.ts';
 import { requireUser, route } from '../http/routes.ts';
 import type { VaneRecord } from '../records.ts';
 import { SEED_IDS, type SeedWorld } from '../seed.ts';
@@ -15,8 +17,13 @@ export interface RuntimeProfileRecord {
   aiAccount: 'orvane' | 'byok';
 }
 
+const TEXT = { noAgent: '바네를 찾을 수 없어요.' } as const;
+
 /** The user's agents (Vanes) and run-time profiles. */
 export class SettingsSlice {
+  /** The configuration each created agent was given (without its key). */
+  readonly configs = new Map<string, Record<string, unknown>>();
+
   constructor(
     readonly vanes: VaneRecord[],
     readonly runtimeProfiles: RuntimeProfileRecord[],
@@ -90,6 +97,38 @@ export const settingsArea = defineArea({
   seed: seedSettings,
   routes: ({ ctx }) => [
     route('GET /api/vanes', (input) => sendJson(input.res, 200, ctx.state.settings.vanesFor(requireUser(input).id))),
+    route('POST /api/vanes', async (input) => {
+      const user = requireUser(input);
+      const body = await readJsonRecord(input.req);
+      const name = requireText(body, 'name');
+      const config = isRecord(body.config) ? body.config : {};
+      // The service keeps the user's AI key with the agent; the stand-in only notes that one came.
+      const { apiKey, ...kept } = config;
+      const vane: VaneRecord = {
+        id: `v-${randomUUID().slice(0, 8)}`,
+        name,
+        type: typeof body.type === 'string' ? body.type : 'BASIC',
+        description: '',
+        ownerId: user.id,
+        teamId: null,
+        teamName: null,
+        preferredModel: typeof kept.model === 'string' ? kept.model : '',
+        status: 'stopped',
+        createdAt: new Date().toISOString(),
+      };
+      ctx.state.settings.vanes.push(vane);
+      ctx.state.settings.configs.set(vane.id, { ...kept, hasApiKey: typeof apiKey === 'string' && apiKey !== '' });
+      sendJson(input.res, 201, vane);
+    }),
+    route('POST /api/vanes/:id/start', async (input) => {
+      const user = requireUser(input);
+      const body = await readJsonRecord(input.req);
+      const vane = ctx.state.settings.vane(input.params.id);
+      if (!vane || vane.ownerId !== user.id) throw new HttpError(404, TEXT.noAgent);
+      const tier = isRecord(body.containerConfig) ? body.containerConfig.tier : body.containerTier;
+      vane.status = 'running';
+      sendJson(input.res, 200, { ok: true, status: vane.status, tier: typeof tier === 'string' ? tier : null });
+    }),
     route('GET /api/runtime-profiles', (input) =>
       sendJson(
         input.res,
