@@ -108,7 +108,10 @@ export function AgentWizard({ onClose, onCreated }: { onClose: () => void; onCre
     void localAiBridge.detectLocalAiTools().then(setTools, () => setTools([]));
   }, [desktop, detect]);
 
-  useEffect(() => body.current?.scrollTo?.({ top: 0 }), [step, provider]);
+  // Braces matter: newer engines return a promise from scrollTo, which must not become the cleanup.
+  useEffect(() => {
+    body.current?.scrollTo?.({ top: 0 });
+  }, [step, provider]);
 
   // Fill the key found on this PC for the chosen provider, unless the user typed one.
   const found = detection.status === 'done' && provider ? keyForProvider(detection.keys, provider) : null;

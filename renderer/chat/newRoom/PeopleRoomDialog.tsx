@@ -32,7 +32,9 @@ export function PeopleRoomDialog({ onClose, onCreated }: { onClose: () => void; 
   const guard = useLatestGuard();
   const searchInput = useRef<HTMLInputElement>(null);
 
-  useEffect(() => searchInput.current?.focus(), [mode]);
+  useEffect(() => {
+    searchInput.current?.focus();
+  }, [mode]);
 
   const trimmed = query.trim();
   useEffect(() => {
