@@ -11,7 +11,7 @@ APT_PACKAGES=(
   libayatana-appindicator3-dev
   libjpeg62-turbo-dev libzstd-dev libsodium-dev libcurl4-openssl-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev
-  libsecret-1-dev gnome-keyring
+  libsecret-1-dev gnome-keyring libsecret-tools
   xvfb xauth x11-utils openbox dbus dbus-x11 xdotool wmctrl
   chromium minisign zstd curl fonts-noto-cjk
   nodejs

@@ -405,7 +405,7 @@ export function TaskDetail({ taskId, onClose, onNavigate, onStatusChange, onAppr
   else body = <ReportBody task={task} onNavigate={onNavigate} />;
 
   return (
-    <div className={styles.detailWrap} data-task-detail={taskId}>
+    <div className={styles.detailWrap} data-task-view={taskId}>
       <div className={styles.detail}>
         <div className={styles.detailHead}>
           <span className={styles.detailTitle}>{task?.title || '작업 상세'}</span>

@@ -18,6 +18,8 @@ export const WORK_REQUEST_EVENT = 'work_request:new';
 export function WorkRequestCards() {
   const [list, setList] = useState<WorkRequest[]>([]);
   const [busy, setBusy] = useState<ReadonlySet<string>>(new Set());
+  // The stack floats over the content; folding it frees what lies beneath.
+  const [folded, setFolded] = useState(false);
   const loads = useRef(0);
 
   const load = useCallback(async () => {
@@ -65,10 +67,23 @@ export function WorkRequestCards() {
   };
 
   if (list.length === 0) return null;
+  if (folded) {
+    return (
+      <div className={styles.workStack} data-work-requests>
+        <button type="button" className={`${styles.button} ${styles.pill}`} onClick={() => setFolded(false)}>
+          <UserCheck size={14} aria-hidden />
+          팀원 요청 {list.length}건 보기
+        </button>
+      </div>
+    );
+  }
   const shown = list.slice(0, SHOWN_WORK_REQUESTS);
   const more = list.length - shown.length;
   return (
     <div className={styles.workStack} data-work-requests>
+      <button type="button" className={`${styles.link} ${styles.fold}`} onClick={() => setFolded(true)}>
+        접기
+      </button>
       {shown.map((request) => {
         const line = workRequestCategoryLine(request);
         const isBusy = busy.has(request.id);
