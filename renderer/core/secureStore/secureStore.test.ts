@@ -100,3 +100,28 @@ describe('room model settings on send', () => {
     await secureStore.remove('x');
   });
 });
+
+describe('reads on send', () => {
+  it('ask the store once per room and follow later writes', async () => {
+    const kept = new Map<string, string>();
+    const get = vi.fn(async (_user: string, name: string) => kept.get(name) ?? null);
+    setSecretBackend({
+      get,
+      put: async (_user, name, value) => void kept.set(name, value),
+      remove: async (_user, name) => void kept.delete(name),
+    });
+    await saveVaneConfig('r1', { apiKey: 'sk-1' });
+    expect(await readVaneConfig('r1')).toEqual({ apiKey: 'sk-1' });
+    expect(await readVaneConfig('r1')).toEqual({ apiKey: 'sk-1' });
+    expect(await readVaneConfig('r2')).toBeNull();
+    expect(await readVaneConfig('r2')).toBeNull();
+    expect(get).toHaveBeenCalledTimes(1);
+    await saveVaneConfig('r2', { apiKey: 'sk-2' });
+    expect(await readVaneConfig('r2')).toEqual({ apiKey: 'sk-2' });
+
+    // Another signed-in user never gets the first one's settings from memory.
+    localStorage.setItem('userId', 'user-2');
+    expect(await readVaneConfig('r1')).toEqual({ apiKey: 'sk-1' });
+    expect(get).toHaveBeenCalledTimes(2);
+  });
+});

@@ -7,6 +7,21 @@ export const SECRET_SAVE_FAILED = '키를 안전하게 저장하지 못했어요
 
 let backend: SecretBackend | null = null;
 
+// Every send reads its room's settings; after the first read they come from
+// memory (for this signed-in user only), so a send never waits on the keyring.
+const remembered = new Map<string, string | null>();
+let rememberedUser: string | null = null;
+/** Bumped by every write, so a read that started before it never caches an old value. */
+let writes = 0;
+
+function memory(user: string): Map<string, string | null> {
+  if (rememberedUser !== user) {
+    remembered.clear();
+    rememberedUser = user;
+  }
+  return remembered;
+}
+
 function currentBackend(): SecretBackend {
   if (!backend) backend = isDesktopHost() ? secretBridge : createWebCryptoBackend(indexedSecretDb());
   return backend;
@@ -15,6 +30,7 @@ function currentBackend(): SecretBackend {
 /** Tests give their own store. */
 export function setSecretBackend(next: SecretBackend | null): void {
   backend = next;
+  remembered.clear();
 }
 
 /** Letters, digits and "_-.:@" stay; every other byte becomes %XX, so distinct texts stay distinct. */
@@ -38,12 +54,29 @@ export const secureStore = {
   async get(name: string): Promise<string | null> {
     // Signed out there is nothing of anyone's to read.
     if (!signedInUserId()) return null;
-    return currentBackend().get(user(), secretKeyText(name));
+    const who = user();
+    const key = secretKeyText(name);
+    const known = memory(who);
+    if (known.has(key)) return known.get(key) ?? null;
+    const started = writes;
+    const value = await currentBackend().get(who, key);
+    if (started === writes) memory(who).set(key, value);
+    return value;
   },
-  put(name: string, value: string): Promise<void> {
-    return currentBackend().put(user(), secretKeyText(name), value);
+  async put(name: string, value: string): Promise<void> {
+    const who = user();
+    const key = secretKeyText(name);
+    writes += 1;
+    memory(who).delete(key);
+    await currentBackend().put(who, key, value);
+    memory(who).set(key, value);
   },
-  remove(name: string): Promise<void> {
-    return currentBackend().remove(user(), secretKeyText(name));
+  async remove(name: string): Promise<void> {
+    const who = user();
+    const key = secretKeyText(name);
+    writes += 1;
+    memory(who).delete(key);
+    await currentBackend().remove(who, key);
+    memory(who).set(key, null);
   },
 };

@@ -68,8 +68,10 @@ describe('desktop protected storage', { skip: requireDisplay() }, () => {
     await app.clickButton('GPT-5.6 Terra');
     await app.clickButton('바네 시작하기');
     const roomId = await waitFor('the new room', async () => {
-      const id = await app.eval<string | null>(`return localStorage.getItem('selectedChatId')`);
-      return id && (await text()).includes('바네와 대화') ? id : null;
+      const opened = await app.eval<boolean>(
+        `return !!document.querySelector('[data-room-header]')?.textContent.includes('바네와 대화')`,
+      );
+      return opened ? app.eval<string | null>(`return localStorage.getItem('selectedChatId')`) : null;
     });
 
     // In the keyring of the session, under this user and this room.
@@ -77,6 +79,24 @@ describe('desktop protected storage', { skip: requireDisplay() }, () => {
       encoding: 'utf8',
     });
     assert.deepEqual(JSON.parse(stored), { apiKey: KEY, aiProvider: 'gpt', model: 'gpt-5.6-terra' });
+
+    // Benchmark figure (printed, not asserted): one read of the settings through the bridge, as every send makes.
+    const times = await app.evalAsync<number[]>(
+      `(async () => {
+         const out = [];
+         for (let i = 0; i < 30; i++) {
+           const start = performance.now();
+           await window.__ORVANE__.invoke('secret_get', { user: 'u-junho', name: arguments[0] });
+           out.push(performance.now() - start);
+         }
+         done(out);
+       })();`,
+      `vane_config_${roomId}`,
+    );
+    times.sort((a, b) => a - b);
+    console.log(
+      `[bench] room settings read on send: median ${times[15].toFixed(2)} ms, max ${times[29].toFixed(2)} ms (aim < 5 ms)`,
+    );
 
     // Not in the web view's storage: its local storage files exist and hold the session, never the key.
     const profile = path.join(home, '.local/share/ai.orvane.desktop');
