@@ -1,5 +1,5 @@
 import { AlertCircle, ShieldAlert, ShieldCheck } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { memo, useCallback, useMemo, useState } from 'react';
 import { useApprovalRequests, type ApprovalNotice, type ApprovalRequest } from '../../core/approvals';
 import { asText } from '../../core/lib';
 import { useChatStore } from '../../core/stores/useChatStore';
@@ -48,7 +48,8 @@ function nullable(value: unknown): string | null {
   return text === '' ? null : text;
 }
 
-export function ApprovalCard({
+// Memoised: a burst of requests draws each new card once, not every card again.
+export const ApprovalCard = memo(function ApprovalCard({
   request,
   roomLine,
   choice,
@@ -58,12 +59,14 @@ export function ApprovalCard({
 }: {
   request: ApprovalRequest;
   roomLine: string | null;
-  choice: Choice;
-  onChoice: (choice: Choice) => void;
+  choice: Choice | undefined;
+  onChoice: (requestId: string, choice: Choice) => void;
   onOpenRoom?: (roomId: string) => void;
   respond: Respond;
 }) {
   const scopes = rememberScopes(request);
+  const current = choice ?? { remember: false, scope: scopes.preset };
+  const set = (next: Choice) => onChoice(request.requestId, next);
   const hasRoom = asText(request.conversationId) !== '';
   const vaneId = asText(request.vaneId);
   return (
@@ -96,12 +99,12 @@ export function ApprovalCard({
       <label className={styles.check}>
         <input
           type="checkbox"
-          checked={choice.remember}
-          onChange={(e) => onChoice({ ...choice, remember: e.target.checked })}
+          checked={current.remember}
+          onChange={(e) => set({ ...current, remember: e.target.checked })}
         />
         다음부터 물어보지 않고 진행 (30일)
       </label>
-      {choice.remember && (
+      {current.remember && (
         <div className={styles.scope} role="radiogroup" aria-label="적용 범위">
           <span>적용 범위</span>
           {scopes.offered.includes('exact') && (
@@ -109,8 +112,8 @@ export function ApprovalCard({
               <input
                 type="radio"
                 name={`scope-${request.requestId}`}
-                checked={choice.scope === 'exact'}
-                onChange={() => onChoice({ ...choice, scope: 'exact' })}
+                checked={current.scope === 'exact'}
+                onChange={() => set({ ...current, scope: 'exact' })}
               />
               똑같은 요청만 (수신자·경로·명령까지 동일)
             </label>
@@ -119,8 +122,8 @@ export function ApprovalCard({
             <input
               type="radio"
               name={`scope-${request.requestId}`}
-              checked={choice.scope === 'action'}
-              onChange={() => onChoice({ ...choice, scope: 'action' })}
+              checked={current.scope === 'action'}
+              onChange={() => set({ ...current, scope: 'action' })}
             />
             이 종류의 작업 전부{hasRoom ? ' (이 방에서)' : ''}
           </label>
@@ -135,12 +138,12 @@ export function ApprovalCard({
           className={`${styles.button} ${styles.primary}`}
           onClick={() =>
             respond(request.requestId, vaneId, true, {
-              remember: choice.remember,
+              remember: current.remember,
               action: nullable(request.action),
               skillId: nullable(request.skillId),
               conversationId: nullable(request.conversationId),
               argsHash: nullable(request.argsHash),
-              rememberScope: choice.scope,
+              rememberScope: current.scope,
             })
           }
         >
@@ -149,7 +152,7 @@ export function ApprovalCard({
       </div>
     </div>
   );
-}
+});
 
 export interface ApprovalStackProps {
   pending: readonly ApprovalRequest[];
@@ -171,6 +174,10 @@ export function ApprovalStack({
 }: ApprovalStackProps) {
   // The tick and the scope are held per request, so a new card always starts unticked.
   const [choices, setChoices] = useState<Record<string, Choice>>({});
+  const onChoice = useCallback(
+    (requestId: string, choice: Choice) => setChoices((prev) => ({ ...prev, [requestId]: choice })),
+    [],
+  );
   if (pending.length === 0 && notices.length === 0) return null;
   return (
     <div className={styles.approvalStack} data-approval-stack>
@@ -182,8 +189,8 @@ export function ApprovalStack({
           key={request.requestId}
           request={request}
           roomLine={approvalRoomLine(request.conversationId, openConversationId, rooms)}
-          choice={choices[request.requestId] ?? { remember: false, scope: rememberScopes(request).preset }}
-          onChoice={(choice) => setChoices((prev) => ({ ...prev, [request.requestId]: choice }))}
+          choice={choices[request.requestId]}
+          onChoice={onChoice}
           onOpenRoom={onOpenRoom}
           respond={respond}
         />
@@ -205,7 +212,7 @@ export function ApprovalCards({ onOpenRoom }: { onOpenRoom?: (roomId: string) =>
     <ApprovalStack
       pending={pending}
       notices={notices}
-      respond={respond as Respond}
+      respond={respond as unknown as Respond}
       rooms={rooms}
       openConversationId={openConversationId}
       onOpenRoom={onOpenRoom}
