@@ -1,16 +1,20 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { bakedApiUrl, DEVELOPMENT_API_URL } from './build/api-url.ts';
 import { inlineCss } from './build/inline-css.ts';
 import { licenseNotices } from './build/license-notices.ts';
 
 // The host embeds exactly four files: index.html, renderer.js, its licence
 // notices and one PNG named by content hash. CSS is inlined into the script:
 // the base sheet by an ?inline import, the areas' CSS modules by inlineCss.
-export default defineConfig({
+export default defineConfig(({ command }) => ({
   base: '/',
   plugins: [react(), licenseNotices('renderer.js.LICENSE.txt'), inlineCss('renderer.js')],
   define: {
-    __ORVANE_DEFAULT_API_URL__: JSON.stringify(process.env.ORVANE_API_URL ?? 'http://127.0.0.1:4000/api/'),
+    // The dev server and the tests use the local development service without a word; a build says so loudly.
+    __ORVANE_DEFAULT_API_URL__: JSON.stringify(
+      command === 'build' ? bakedApiUrl(process.env, console.warn) : process.env.ORVANE_API_URL || DEVELOPMENT_API_URL,
+    ),
   },
   build: {
     outDir: process.env.ORVANE_OUT_DIR ?? 'dist',
@@ -32,4 +36,4 @@ export default defineConfig({
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**'],
   },
-});
+}));

@@ -6,11 +6,12 @@ cd "$(dirname "$0")/.."
 
 APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
+  clang libclang-rt-14-dev libfuzzer-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libx11-dev libxcomposite-dev libxrandr-dev libxi-dev libxfixes-dev
-  libayatana-appindicator3-dev
   libjpeg62-turbo-dev libzstd-dev libsodium-dev libcurl4-openssl-dev
-  nlohmann-json3-dev libgtest-dev libgmock-dev
+  nlohmann-json3-dev libgtest-dev libgmock-dev googletest
+  g++-mingw-w64-x86-64-posix wine64
   libsecret-1-dev gnome-keyring libsecret-tools
   xvfb xauth x11-utils openbox dbus dbus-x11 xdotool wmctrl
   chromium minisign zstd curl fonts-noto-cjk
@@ -27,6 +28,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get -o DPkg::Lock::Timeout=600 update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
+
+# The Windows build's SDK package (WebView2), with the ordinary NuGet client.
+bash scripts/windows-sdk.sh
 
 # One lock file for the interface, the development service and the end-to-end tests.
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test: host unit
-# tests, interface and service unit tests, browser and desktop end-to-end
-# tests (the last inside a private X display with a window manager).
+# tests (also under the sanitizers, with a short run of every fuzz target),
+# interface and service unit tests, browser and desktop end-to-end tests (the
+# last inside a private X display with a window manager), and the Windows
+# app's tests under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 bash scripts/build.sh
+bash scripts/build-windows.sh
 
 status=0
 run() {
@@ -20,6 +23,8 @@ run npm run --silent typecheck --if-present -w devservice
 run npm test --if-present -w devservice
 run npm run --silent lint -w tests/e2e
 run bash scripts/with-desktop.sh ctest --test-dir build --output-on-failure
+run bash scripts/fuzz.sh
+run bash scripts/with-desktop.sh bash scripts/test-windows.sh
 if compgen -G "tests/e2e/browser/*.test.ts" >/dev/null; then
   export ORVANE_RENDERER_DIST="$PWD/build/renderer-dist"
   run bash scripts/with-desktop.sh npm run --silent test:browser -w tests/e2e

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -37,8 +38,10 @@ std::string read_all(const fs::path& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: orvane-embed DIST_DIR OUTPUT.cpp\n";
+  // --stored: the files as they are, for builds without the decompressor.
+  const bool stored = argc == 4 && std::string_view(argv[3]) == "--stored";
+  if (argc != 3 && !stored) {
+    std::cerr << "usage: orvane-embed DIST_DIR OUTPUT.cpp [--stored]\n";
     return 2;
   }
   const fs::path dist = argv[1];
@@ -61,13 +64,16 @@ int main(int argc, char** argv) {
   std::ostringstream table;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string raw = read_all(dist / files[i]);
-    std::string packed(ZSTD_compressBound(raw.size()), '\0');
-    const std::size_t n = ZSTD_compress(packed.data(), packed.size(), raw.data(), raw.size(), 19);
-    if (ZSTD_isError(n)) {
-      std::cerr << "orvane-embed: " << ZSTD_getErrorName(n) << "\n";
-      return 1;
+    std::string packed = raw;
+    if (!stored) {
+      packed.assign(ZSTD_compressBound(raw.size()), '\0');
+      const std::size_t n = ZSTD_compress(packed.data(), packed.size(), raw.data(), raw.size(), 19);
+      if (ZSTD_isError(n)) {
+        std::cerr << "orvane-embed: " << ZSTD_getErrorName(n) << "\n";
+        return 1;
+      }
+      packed.resize(n);
     }
-    packed.resize(n);
     out << "const unsigned char file" << i << "[] = {";
     for (std::size_t j = 0; j < packed.size(); ++j) {
       if (j % 24 == 0) out << "\n";
@@ -77,7 +83,8 @@ int main(int argc, char** argv) {
     table << "    {\"/" << files[i].generic_string() << "\", \"" << mime_for(files[i]) << "\", file" << i
           << ", sizeof(file" << i << "), " << raw.size() << "},\n";
   }
-  out << "const EmbeddedFile kFiles[] = {\n" << table.str() << "};\n}  // namespace\n\n"
+  out << "const EmbeddedFile kFiles[] = {\n"
+      << table.str() << "};\n}  // namespace\n\n"
       << "std::span<const EmbeddedFile> embedded_files() { return kFiles; }\n\n}  // namespace orvane::shell\n";
 
   const fs::path target = argv[2];

@@ -17,6 +17,14 @@ class ArgumentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The argument-decoding error's text: it names the command and the key.
+std::string argument_error_text(std::string_view command, std::string_view key, std::string_view problem);
+
+// What is wrong with a call's arguments as a whole, before any key is read:
+// they must be one JSON object whose texts (keys and values, at any depth)
+// are valid Unicode. Nothing when they are fine.
+std::optional<std::string> argument_problem(std::string_view command, const Json& args);
+
 class Args {
  public:
   Args(std::string_view command, const Json& args) : command_(command), args_(args) {}

@@ -3,6 +3,8 @@
 #include <exception>
 #include <memory>
 
+#include "main/args.hpp"
+
 namespace orvane {
 
 Outcome run_guarded(const Command& command, const Json& args) {
@@ -22,6 +24,11 @@ std::string unknown_command_message(std::string_view name) {
 bool Dispatcher::dispatch(std::string_view name, const Json& args, Completion done) {
   const Command* command = table_.find(name);
   if (command == nullptr) return false;
+  // Checked here, on the main thread, so no body of either kind sees them.
+  if (auto problem = argument_problem(command->name, args)) {
+    done(Outcome::failure(std::move(*problem)));
+    return true;
+  }
   if (command->runs_on == RunsOn::MainThread) {
     done(run_guarded(*command, args));
     return true;

@@ -16,7 +16,9 @@ class Dispatcher {
 
   // Called on the main thread. Returns false, without calling `done`, when
   // no command has this name: the caller rejects it as unknown. Otherwise
-  // `done` is called exactly once, on the main thread.
+  // `done` is called exactly once, on the main thread. Arguments that are not
+  // one JSON object of valid Unicode texts fail with the argument error
+  // before any command body runs.
   bool dispatch(std::string_view name, const Json& args, Completion done);
 
   bool has(std::string_view name) const { return table_.find(name) != nullptr; }

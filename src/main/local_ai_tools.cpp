@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "main/utf8_path.hpp"
+
 namespace orvane {
 
 const std::vector<LocalToolSource>& local_tool_sources() {
@@ -26,8 +28,8 @@ bool has_claude_sign_in(const std::string& home) {
   namespace fs = std::filesystem;
   std::error_code ec;
   // Joined with a plain "/" so the paths are the same on every system.
-  if (fs::exists(fs::path(home + "/.claude.json"), ec)) return true;
-  return fs::is_directory(fs::path(home + "/.claude"), ec);
+  if (fs::exists(path_from_utf8(home + "/.claude.json"), ec)) return true;
+  return fs::is_directory(path_from_utf8(home + "/.claude"), ec);
 }
 
 std::vector<LocalAiTool> find_local_ai_tools(const platform::ProcessLauncher& launcher,

@@ -12,11 +12,13 @@
 #include "platform/secret_store.hpp"
 #include "shell/application.hpp"
 #include "shell/embedded_assets.hpp"
+#include "shell/startup_trace.hpp"
 #include "shell/tray.hpp"
 #include "shell/updater.hpp"
 
 int main(int argc, char** argv) {
   using namespace orvane;
+  shell::startup_mark("main");
   platform::prepare_capture_threads();
   try {
     // 1. The application with its update and process services.

@@ -13,6 +13,7 @@
 
 #include "main/dispatcher.hpp"
 #include "main/host_commands.hpp"
+#include "main/script_json.hpp"
 #include "main/worker_pool.hpp"
 #include "pc_capture/recording_tray.hpp"
 #include "platform/capture.hpp"
@@ -181,11 +182,13 @@ int main(int argc, char** argv) {
   if (argc > 3 || first.starts_with("-")) return usage();
   Json args = Json::object();
   if (argc == 3) {
-    args = Json::parse(argv[2], nullptr, false);
-    if (args.is_discarded()) {
+    // Read as the page writes it, lone surrogates included.
+    auto parsed = orvane::parse_script_json(argv[2]);
+    if (!parsed) {
       std::cerr << "orvane-call: ARGS_JSON is not valid JSON\n";
       return 2;
     }
+    args = std::move(*parsed);
   }
   Tool tool;
   tool.run(first, args);

@@ -8,6 +8,8 @@ namespace orvane {
 
 // Strict: no overlong forms, no surrogates, nothing above U+10FFFF.
 std::optional<std::u32string> decode_utf8(std::string_view s);
+// The same rule as decode_utf8, without building the result.
+bool is_valid_utf8(std::string_view s);
 std::string encode_utf8(std::u32string_view code_points);
 
 // The Unicode White_Space property.

@@ -1,5 +1,7 @@
 #include "main/worker_pool.hpp"
 
+#include "platform/callback_guard.hpp"
+
 namespace orvane {
 
 WorkerPool::WorkerPool(unsigned threads) {
@@ -11,8 +13,15 @@ WorkerPool::WorkerPool(unsigned threads) {
 
 WorkerPool::~WorkerPool() {
   for (auto& t : threads_) t.request_stop();
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    dropped.swap(queue_);
+  }
   ready_.notify_all();
   threads_.clear();
+  // Destroyed outside the lock: a task's captures may post again.
+  dropped.clear();
 }
 
 void WorkerPool::post(std::function<void()> task) {
@@ -28,11 +37,14 @@ void WorkerPool::run(const std::stop_token& stop) {
     std::function<void()> task;
     {
       std::unique_lock lock(mutex_);
-      if (!ready_.wait(lock, stop, [this] { return !queue_.empty(); })) return;
+      ready_.wait(lock, stop, [this] { return !queue_.empty(); });
+      // Once the pool is going away nothing new starts, queued or not.
+      if (stop.stop_requested()) return;
       task = std::move(queue_.front());
       queue_.pop_front();
     }
-    task();
+    // A task that throws costs its own result, never the thread or the app.
+    platform::guarded(task, [] {});
   }
 }
 

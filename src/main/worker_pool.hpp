@@ -1,6 +1,7 @@
 #pragma once
-// A fixed pool of threads for blocking work. Tasks still queued when the pool
-// is destroyed are dropped; running ones are joined.
+// A fixed pool of threads for blocking work. Destroying the pool drops the
+// tasks still queued (they never run) and waits for the running ones, so its
+// owner first asks long tasks to end.
 #include <condition_variable>
 #include <deque>
 #include <functional>

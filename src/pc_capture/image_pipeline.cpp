@@ -1,12 +1,7 @@
 #include "pc_capture/image_pipeline.hpp"
 
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "main/base64.hpp"
@@ -21,7 +16,11 @@ struct Taps {
   std::vector<std::vector<float>> weights;
 };
 
+constexpr const char* kEmptyPicture = "빈 그림은 크기를 바꿀 수 없어요.";
+
 Taps triangle_taps(std::uint32_t in, std::uint32_t out) {
+  // Every output sample reads from [0, in - 1]: both sizes must be at least 1.
+  if (in == 0 || out == 0) throw std::runtime_error(kEmptyPicture);
   Taps taps;
   taps.first.resize(out);
   taps.weights.resize(out);
@@ -55,49 +54,6 @@ Taps triangle_taps(std::uint32_t in, std::uint32_t out) {
 
 std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 
-struct JpegError {
-  jpeg_error_mgr manager;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-void on_jpeg_error(j_common_ptr info) {
-  auto* error = reinterpret_cast<JpegError*>(info->err);
-  (*info->err->format_message)(info, error->message);
-  std::longjmp(error->jump, 1);
-}
-
-// Only C objects live here, so leaving through longjmp skips no destructor.
-bool encode_jpeg_c(const std::uint8_t* rgb, std::uint32_t width, std::uint32_t height, int quality, unsigned char** out,
-                   unsigned long* out_size, char* message) {
-  jpeg_compress_struct info{};
-  JpegError error{};
-  info.err = jpeg_std_error(&error.manager);
-  error.manager.error_exit = on_jpeg_error;
-  if (setjmp(error.jump) != 0) {
-    std::snprintf(message, JMSG_LENGTH_MAX, "%s", error.message);
-    jpeg_destroy_compress(&info);
-    return false;
-  }
-  jpeg_create_compress(&info);
-  jpeg_mem_dest(&info, out, out_size);
-  info.image_width = width;
-  info.image_height = height;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  const std::size_t stride = std::size_t{width} * 3;
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb + stride * info.next_scanline);
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  return true;
-}
-
 }  // namespace
 
 Json to_json(const CapturedImage& image) {
@@ -123,6 +79,7 @@ RgbImage fit_to_width(const platform::Picture& picture, std::uint32_t max_width)
   const std::uint32_t h = picture.height;
   RgbImage out;
   fitted_size(w, h, max_width, out.width, out.height);
+  if (w == 0 || h == 0 || out.width == 0 || out.height == 0) throw std::runtime_error(kEmptyPicture);
   const std::size_t pixels = std::size_t{w} * h;
   if (picture.rgba.size() < pixels * 4) throw std::runtime_error("그림 데이터가 크기보다 작아요.");
   if (out.width == w && out.height == h) {
@@ -170,18 +127,6 @@ RgbImage fit_to_width(const platform::Picture& picture, std::uint32_t max_width)
     for (std::size_t i = 0; i < row_len; ++i) dst[i] = to_byte(acc[i]);
   }
   return out;
-}
-
-std::vector<std::uint8_t> encode_jpeg(const RgbImage& image, int quality) {
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  char message[JMSG_LENGTH_MAX] = {};
-  const bool ok = encode_jpeg_c(image.rgb.data(), image.width, image.height, quality, &buffer, &size, message);
-  std::vector<std::uint8_t> bytes;
-  if (ok && buffer != nullptr) bytes.assign(buffer, buffer + size);
-  std::free(buffer);
-  if (!ok) throw std::runtime_error(std::string("JPEG로 바꾸지 못했어요: ") + message);
-  return bytes;
 }
 
 CapturedImage encode_picture(const std::string& file_name, const platform::Picture& picture, std::uint32_t max_width,

@@ -31,6 +31,7 @@ void fitted_size(std::uint32_t width, std::uint32_t height, std::uint32_t max_wi
                  std::uint32_t& out_height);
 
 // Drops alpha and scales down with a triangle filter when wider than max_width.
+// Throws std::runtime_error for a picture or a maximum width of zero.
 RgbImage fit_to_width(const platform::Picture& picture, std::uint32_t max_width);
 
 // Baseline JPEG; throws std::runtime_error with the encoder's message.

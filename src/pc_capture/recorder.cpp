@@ -4,6 +4,7 @@
 
 #include "pc_capture/click_marker.hpp"
 #include "pc_capture/window_filter.hpp"
+#include "platform/callback_guard.hpp"
 
 namespace orvane::pc_capture {
 namespace {
@@ -46,8 +47,10 @@ class RecorderLoop {
       }
       const auto sample = pointer_.sample();
       const bool pressed = sample && sample->left_pressed;
-      if (sample && ((pressed && !was_pressed) || sample->left_pressed_between) && !sample->over_popup) {
-        click(sample->x, sample->y);
+      if (sample && sample->reports_presses) {
+        for (const auto& press : sample->presses) click(press);
+      } else if (sample && pressed && !was_pressed) {
+        click_at(sample->x, sample->y);
       }
       if (s_.clock.now() - focus_timer_ >= s_.limits.focus_interval) {
         focus_timer_ = s_.clock.now();
@@ -69,18 +72,27 @@ class RecorderLoop {
 
   bool is_own(const platform::WindowInfo& w) const { return w.process_id && *w.process_id == s_.own_process_id; }
 
-  void click(std::int32_t cx, std::int32_t cy) {
+  // A press as the source saw it: with the window it found at that moment.
+  void click(const platform::PointerPress& press) {
+    if (!press.judged) return click_at(press.x, press.y);
+    if (!press.window || is_own(*press.window)) return;
+    // Menus are small by nature; only their application has to qualify.
+    const bool qualifies =
+        press.popup ? press.window->app && !is_excluded_app_name(*press.window->app) : is_listable(*press.window);
+    if (qualifies) record_click(*press.window, press.x, press.y);
+  }
+
+  void click_at(std::int32_t cx, std::int32_t cy) {
     const auto all = windows();
-    const auto hit = std::find_if(all.begin(), all.end(), [&](const platform::WindowInfo& w) {
-      if (!w.frame) return false;
-      const auto& f = *w.frame;
-      return f.x <= cx && static_cast<std::int64_t>(cx) < static_cast<std::int64_t>(f.x) + f.width && f.y <= cy &&
-             static_cast<std::int64_t>(cy) < static_cast<std::int64_t>(f.y) + f.height;
-    });
-    if (hit == all.end() || is_own(*hit) || !is_listable(*hit)) return;
-    const auto window = tracked(*hit);
+    const platform::WindowInfo* hit = platform::window_at(all, cx, cy);
+    if (hit == nullptr || is_own(*hit) || !is_listable(*hit)) return;
+    record_click(*hit, cx, cy);
+  }
+
+  void record_click(const platform::WindowInfo& hit, std::int32_t cx, std::int32_t cy) {
+    const auto window = tracked(hit);
     if (!window) return;
-    const auto shot = take_picture(hit->handle, *window, std::pair{cx, cy});
+    const auto shot = take_picture(hit.handle, *window, std::pair{cx, cy});
     append(TimelineEvent{s_.clock.wall_ms(), "click", "클릭", window->app, title_or_null(window->title), std::nullopt,
                          cx - window->frame.x, cy - window->frame.y, shot});
   }
@@ -191,7 +203,10 @@ Outcome Recorder::start() {
     state.data.started_at = services_.clock.wall_ms();
   }
   try {
-    thread_ = std::thread([this, pointer = std::move(pointer)] { run_recorder_loop(services_, *pointer); });
+    thread_ = std::thread([this, pointer = std::move(pointer)] {
+      // A loop that fails ends the sampling, not the app.
+      platform::guarded([&] { run_recorder_loop(services_, *pointer); }, [] {});
+    });
   } catch (const std::system_error& e) {
     state.recording.store(false);
     std::lock_guard lock(state.lock);

@@ -2,16 +2,20 @@
 
 #include <vector>
 
+#include "main/utf8.hpp"
+#include "main/utf8_path.hpp"
+
 namespace orvane::pc_capture {
 namespace fs = std::filesystem;
 namespace {
 
-bool is_trim_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_trim_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_trim_space(s.back())) s.remove_suffix(1);
-  return s;
+std::optional<std::string> trim_white_space(std::string_view raw) {
+  const auto cps = decode_utf8(raw);
+  if (!cps) return std::nullopt;
+  std::u32string_view view(*cps);
+  while (!view.empty() && is_unicode_white_space(view.front())) view.remove_prefix(1);
+  while (!view.empty() && is_unicode_white_space(view.back())) view.remove_suffix(1);
+  return encode_utf8(view);
 }
 
 // Components without "." and empty ones; nothing when ".." appears.
@@ -31,42 +35,47 @@ std::optional<fs::path> home_folder(const std::optional<std::string>& home,
                                     const std::optional<std::string>& user_profile) {
   const auto& chosen = home ? home : user_profile;
   if (!chosen || chosen->empty()) return std::nullopt;
-  fs::path p(*chosen);
+  fs::path p = path_from_utf8(*chosen);
   if (!p.is_absolute()) return std::nullopt;
   return p;
 }
 
-std::optional<SavePath> resolve_save_path(const fs::path& home, std::string_view raw) {
-  const std::string_view trimmed = trim(raw);
+SavePathResult resolve_save_path(const fs::path& home, std::string_view raw) {
+  if (raw.find('\0') != std::string_view::npos) return kUnusableCharacter;
+  const auto text = trim_white_space(raw);
+  if (!text) return kUnusableCharacter;
+  const std::string_view trimmed = *text;
   std::string expanded;
   if (trimmed == "~") {
-    expanded = home.string();
+    expanded = utf8_from_path(home);
   } else if (trimmed.starts_with("~/") || trimmed.starts_with("~\\")) {
-    expanded = home.string() + std::string(trimmed.substr(1));
+    expanded = utf8_from_path(home) + std::string(trimmed.substr(1));
   } else {
     expanded = std::string(trimmed);
   }
-  fs::path path(expanded);
+  fs::path path = path_from_utf8(expanded);
   if (!path.is_absolute()) path = home / path;
 
   const auto home_parts = components(home);
   const auto parts = components(path);
-  if (!home_parts || !parts || parts->size() <= home_parts->size()) return std::nullopt;
+  if (!home_parts || !parts || parts->size() <= home_parts->size()) return kOutsideHome;
   for (std::size_t i = 0; i < home_parts->size(); ++i) {
-    if ((*parts)[i] != (*home_parts)[i]) return std::nullopt;
+    if ((*parts)[i] != (*home_parts)[i]) return kOutsideHome;
   }
   SavePath out;
   for (std::size_t i = 0; i < parts->size(); ++i) {
     out.full /= (*parts)[i];
-    if (i >= home_parts->size()) out.relative /= (*parts)[i];
+    if (i < home_parts->size()) continue;
+    if (utf8_from_path((*parts)[i]).starts_with('.')) return kHiddenPart;
+    out.relative /= (*parts)[i];
   }
   return out;
 }
 
 std::string candidate_name(const fs::path& file_name, int n) {
-  if (n <= 1) return file_name.string();
-  const std::string stem = file_name.has_stem() ? file_name.stem().string() : "capture";
-  return stem + " (" + std::to_string(n) + ")" + file_name.extension().string();
+  if (n <= 1) return utf8_from_path(file_name);
+  const std::string stem = file_name.has_stem() ? utf8_from_path(file_name.stem()) : "capture";
+  return stem + " (" + std::to_string(n) + ")" + utf8_from_path(file_name.extension());
 }
 
 }  // namespace orvane::pc_capture

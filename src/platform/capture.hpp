@@ -49,13 +49,34 @@ struct MonitorInfo {
   bool primary = false;
 };
 
-struct PointerSample {
-  bool left_pressed = false;          // the left button is down now
-  bool left_pressed_between = false;  // a left press happened since the previous sample
-  bool over_popup = false;            // over a menu or another transient surface
+// A left press, judged when it happened: a menu that closes on release is
+// gone by the time anyone looks again.
+struct PointerPress {
   std::int32_t x = 0;
   std::int32_t y = 0;
+  // Whether the source looked at the window under the press itself. If not,
+  // the caller finds it from the window list at the press position.
+  bool judged = false;
+  // The window under the pointer at the press; absent when nothing there can
+  // be recorded (the desktop, a window that went away meanwhile).
+  std::optional<WindowInfo> window;
+  // The window is a menu or another transient surface of its application.
+  bool popup = false;
 };
+
+struct PointerSample {
+  bool left_pressed = false;  // the left button is down now
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  // Set by sources that see every press as it happens. `presses` then holds
+  // each left press since the previous sample exactly once, and the button
+  // state above is not used to find clicks.
+  bool reports_presses = false;
+  std::vector<PointerPress> presses;
+};
+
+// The first window, topmost first, whose frame contains the point.
+const WindowInfo* window_at(const std::vector<WindowInfo>& windows, std::int32_t x, std::int32_t y);
 
 // Samples the pointer from one thread; owns whatever connection it needs.
 class PointerSource {
@@ -80,7 +101,8 @@ class CaptureFacility {
 };
 
 // Readies the windowing library for use from several threads. Called first
-// thing in main(), before the toolkit opens its own connection.
+// thing in main(), before the toolkit opens its own connection, and again
+// once the toolkit has started (it may take over what this set up).
 void prepare_capture_threads();
 
 // The facility of the desktop this build runs on.

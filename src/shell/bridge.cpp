@@ -4,6 +4,9 @@
 
 #include <stdexcept>
 
+#include "main/args.hpp"
+#include "main/script_json.hpp"
+
 namespace orvane::shell {
 namespace {
 
@@ -20,7 +23,9 @@ void Bridge::handle(const Json& message, bool from_our_page, Dispatcher::Complet
   if (secret == message.end() || !secret->is_string() || !same_secret(secret->get<std::string>(), secret_)) {
     return refuse();
   }
-  const auto kind = message.value("kind", std::string());
+  const auto kind_it = message.find("kind");
+  if (kind_it == message.end() || !kind_it->is_string()) return refuse();
+  const std::string& kind = kind_it->get_ref<const std::string&>();
   const auto name_it = message.find("name");
   if (name_it == message.end() || !name_it->is_string()) return refuse();
   const std::string name = name_it->get<std::string>();
@@ -34,10 +39,17 @@ void Bridge::handle(const Json& message, bool from_our_page, Dispatcher::Complet
   if (kind == "shell") {
     const auto op = parse_shell_op(name);
     if (!op) return done(Outcome::failure("허용되지 않은 앱 기능이에요: " + name));
+    if (auto problem = argument_problem(name, args)) return done(Outcome::failure(std::move(*problem)));
     operations_.perform(*op, args, std::move(done));
     return;
   }
   refuse();
+}
+
+void Bridge::handle_text(std::string_view text, bool from_our_page, Dispatcher::Completion done) {
+  const auto message = parse_script_json(text);
+  if (!message) return done(Outcome::failure(std::string(kBridgeRefused)));
+  handle(*message, from_our_page, std::move(done));
 }
 
 std::string make_bridge_secret() {

@@ -11,6 +11,8 @@
 namespace orvane::shell {
 
 inline constexpr std::string_view kBridgeRefused = "이 페이지에서는 앱 기능을 쓸 수 없어요.";
+// A call whose handling failed in an unforeseen way: the page still gets an answer.
+inline constexpr std::string_view kCallFailed = "앱 기능을 처리하지 못했어요. 다시 시도해 주세요.";
 
 class Bridge {
  public:
@@ -19,7 +21,10 @@ class Bridge {
 
   // `from_our_page`: the web view shows our own origin at this moment.
   // Message: {"secret":…, "kind":"command"|"shell", "name":…, "args":{…}}.
+  // `done` is called exactly once (on the main thread, as the dispatcher says).
   void handle(const Json& message, bool from_our_page, Dispatcher::Completion done);
+  // The same for the message's JSON text as the page's script wrote it.
+  void handle_text(std::string_view text, bool from_our_page, Dispatcher::Completion done);
 
   const std::string& secret() const { return secret_; }
 

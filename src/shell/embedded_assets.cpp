@@ -1,6 +1,8 @@
 #include "shell/embedded_assets.hpp"
 
+#if !ORVANE_ASSETS_STORED
 #include <zstd.h>
+#endif
 
 namespace orvane::shell {
 
@@ -26,10 +28,16 @@ const EmbeddedFile* AssetStore::find(std::string_view path) const {
 namespace {
 
 std::optional<AssetStore::Asset> unpack(const EmbeddedFile& file) {
+#if ORVANE_ASSETS_STORED
+  // Embedded as they are (orvane-embed --stored).
+  if (file.size != file.original_size) return std::nullopt;
+  return AssetStore::Asset{std::string(file.mime), std::string(reinterpret_cast<const char*>(file.data), file.size)};
+#else
   AssetStore::Asset asset{std::string(file.mime), std::string(file.original_size, '\0')};
   const std::size_t n = ZSTD_decompress(asset.bytes.data(), asset.bytes.size(), file.data, file.size);
   if (ZSTD_isError(n) || n != file.original_size) return std::nullopt;
   return asset;
+#endif
 }
 
 }  // namespace

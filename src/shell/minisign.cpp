@@ -120,11 +120,30 @@ MinisignSignature parse_signature(std::string_view text) {
   return sig;
 }
 
-void verify_signature(const MinisignPublicKey& key, const MinisignSignature& sig, const ContentReader& read) {
+void verify_trusted_comment(const MinisignPublicKey& key, const MinisignSignature& sig) {
   ensure_sodium();
   check_key_id(key, sig);
-  // The trusted comment first: it is cheap and a forged one says nothing about the file.
   check_global_signature(key, sig);
+}
+
+std::optional<std::string> trusted_comment_field(std::string_view comment, std::string_view name) {
+  std::optional<std::string> found;
+  while (true) {
+    const auto tab = comment.find('\t');
+    const auto field = comment.substr(0, tab);
+    const auto colon = field.find(':');
+    if (colon != std::string_view::npos && field.substr(0, colon) == name) {
+      if (found) throw UpdateError("업데이트 서명의 신뢰 주석에 " + std::string(name) + " 값이 두 번 있어요.");
+      found = std::string(field.substr(colon + 1));
+    }
+    if (tab == std::string_view::npos) return found;
+    comment.remove_prefix(tab + 1);
+  }
+}
+
+void verify_signature(const MinisignPublicKey& key, const MinisignSignature& sig, const ContentReader& read) {
+  // The trusted comment first: it is cheap and a forged one says nothing about the file.
+  verify_trusted_comment(key, sig);
   std::vector<std::uint8_t> buffer(64 * 1024);
   if (sig.prehashed) {
     crypto_generichash_state state;

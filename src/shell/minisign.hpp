@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,15 @@ MinisignPublicKey parse_public_key_file(std::string_view text);
 // The build setting: the public key file base64-encoded (or just its key line).
 MinisignPublicKey parse_public_key_setting(std::string_view setting);
 MinisignSignature parse_signature(std::string_view text);
+
+// Throws UpdateError unless `signature` is by `key` and its trusted comment is
+// the one signed. Reads no content, so it can run before a download.
+void verify_trusted_comment(const MinisignPublicKey& key, const MinisignSignature& signature);
+
+// The value of `name` in a trusted comment of tab-separated "name:value" fields
+// ("timestamp:1700000000\tfile:orvane\tversion:0.5.47"); nothing when absent.
+// Fields without a colon are skipped; a name given twice throws UpdateError.
+std::optional<std::string> trusted_comment_field(std::string_view comment, std::string_view name);
 
 // Reads the next bytes into `buffer`; returns how many, 0 at the end.
 using ContentReader = std::function<std::size_t(std::span<std::uint8_t> buffer)>;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stop_token>
 
 #include "shell/minisign.hpp"
 #include "shell/updater.hpp"
@@ -35,8 +36,8 @@ class ReleaseInstaller {
  public:
   virtual ~ReleaseInstaller() = default;
   // Puts a verified release in place; throws UpdateError and leaves the
-  // installed application as it was when that fails.
-  virtual void install(const StagedFile& release) = 0;
+  // installed application as it was when that fails or `stop` is requested.
+  virtual void install(const StagedFile& release, std::stop_token stop) = 0;
 };
 
 std::unique_ptr<ReleaseInstaller> make_release_installer(const UpdateConfig& config);

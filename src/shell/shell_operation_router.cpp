@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "main/identity.hpp"
+#include "shell/bridge.hpp"
 
 namespace orvane::shell {
 
@@ -14,7 +15,7 @@ void ShellOperationRouter::on_worker(std::function<Outcome()> work, Dispatcher::
     } catch (const std::exception& e) {
       outcome = Outcome::failure(e.what());
     } catch (...) {
-      outcome = Outcome::failure("");
+      outcome = Outcome::failure(std::string(kCallFailed));
     }
     executor_.post_to_main([outcome = std::move(outcome), done = std::move(done)] { done(outcome); });
   });

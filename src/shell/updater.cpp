@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
+#include <stop_token>
 
 #include "shell/minisign.hpp"
 #include "shell/release_install.hpp"
@@ -46,6 +47,17 @@ class ProgressBatcher {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// The manifest is not signed; the trusted comment is. A release counts as the
+// version its signature names, so an old build cannot be offered as a new one.
+void check_signed_version(const MinisignSignature& signature, const std::string& offered) {
+  const auto signed_version = trusted_comment_field(signature.trusted_comment, "version");
+  if (!signed_version) throw UpdateError("업데이트 서명에 버전이 적혀 있지 않아 설치하지 않았어요.");
+  if (*signed_version != offered) {
+    throw UpdateError("업데이트 서명의 버전(" + *signed_version + ")이 안내된 버전(" + offered +
+                      ")과 달라 설치하지 않았어요.");
+  }
+}
+
 class ReleaseUpdater final : public UpdateService {
  public:
   explicit ReleaseUpdater(UpdateConfig config)
@@ -62,6 +74,8 @@ class ReleaseUpdater final : public UpdateService {
     for (const auto& endpoint : config_.endpoints) {
       try {
         return check_one(fill_placeholders(endpoint, target_), *current);
+      } catch (const FetchStopped&) {
+        throw;
       } catch (const std::exception& e) {
         last_error = e.what();
       }
@@ -72,6 +86,10 @@ class ReleaseUpdater final : public UpdateService {
   void download(const AvailableUpdate& update, const std::function<void(const Json&)>& progress) override {
     const auto key = parse_public_key_setting(config_.pubkey);
     const auto signature = parse_signature(update.signature);
+    // Before a byte is fetched: the signed version is the offered one, and newer than this build.
+    verify_trusted_comment(key, signature);
+    check_signed_version(signature, update.version);
+    require_newer(update.version);
     auto staged = StagedFile::create();
     ProgressBatcher batch(progress);
     const FetchHandlers handlers{[&](std::optional<std::uint64_t> length) {
@@ -83,7 +101,7 @@ class ReleaseUpdater final : public UpdateService {
                                    staged.append(chunk);
                                    batch.add(chunk.size());
                                  }};
-    http_get(update.url, config_.release_limits, handlers);
+    http_get(update.url, config_.release_limits, handlers, stop_.get_token());
     batch.flush();
     if (staged.size() == 0) throw UpdateError("내려받은 업데이트 파일이 비어 있어요.");
     // Nothing runs or replaces anything until this passes.
@@ -103,7 +121,7 @@ class ReleaseUpdater final : public UpdateService {
     }
     if (!release) throw UpdateError("설치할 업데이트가 없어요. 먼저 내려받아 주세요.");
     try {
-      installer_->install(*release);
+      installer_->install(*release, stop_.get_token());
     } catch (...) {
       // Kept for another try; the installed application is unchanged.
       std::lock_guard lock(mutex_);
@@ -112,26 +130,43 @@ class ReleaseUpdater final : public UpdateService {
     }
   }
 
+  void shut_down() override { stop_.request_stop(); }
+
  private:
   std::optional<AvailableUpdate> check_one(const std::string& address, const Version& current) const {
-    const auto text = http_get_text(address, config_.manifest_limits);
+    const auto text = http_get_text(address, config_.manifest_limits, stop_.get_token());
     if (!text) return std::nullopt;
     const auto manifest = parse_manifest(*text);
     const auto offered = parse_version(manifest.version);
     if (!offered) throw UpdateError("업데이트 정보의 버전(" + manifest.version + ")을 읽지 못했어요.");
     if (*offered <= current) return std::nullopt;
     const auto release = release_for(manifest, target_.platform_key());
-    if (!is_allowed_update_url(release.url)) throw UpdateError("허용되지 않은 업데이트 파일 주소예요: " + release.url);
+    if (!is_allowed_next_url(address, release.url, config_.release_limits.loopback_http)) {
+      throw UpdateError("허용되지 않은 업데이트 파일 주소예요: " + release.url);
+    }
     AvailableUpdate update{manifest.version, config_.current_version,
                            manifest.notes,   manifest.pub_date,
                            release.url,      decode_signature_field(release.signature)};
-    parse_signature(update.signature);  // refuse a malformed signature before anything is downloaded
+    // A release signed for another version is refused before anything is downloaded.
+    const auto signature = parse_signature(update.signature);
+    verify_trusted_comment(parse_public_key_setting(config_.pubkey), signature);
+    check_signed_version(signature, update.version);
     return update;
+  }
+
+  void require_newer(const std::string& version) const {
+    const auto offered = parse_version(version);
+    const auto current = parse_version(config_.current_version);
+    if (!offered || !current || *offered <= *current) {
+      throw UpdateError("이 릴리스(" + version + ")는 지금 버전(" + config_.current_version +
+                        ")보다 새롭지 않아 설치하지 않았어요.");
+    }
   }
 
   const UpdateConfig config_;
   const UpdateTarget target_;
   const std::unique_ptr<ReleaseInstaller> installer_;
+  std::stop_source stop_;
   std::mutex mutex_;
   std::optional<StagedFile> ready_;
 };
@@ -142,6 +177,11 @@ UpdateConfig update_config_from_build() {
   UpdateConfig config;
   if (std::string_view(ORVANE_UPDATE_ENDPOINT).size() > 0) config.endpoints.emplace_back(ORVANE_UPDATE_ENDPOINT);
   config.pubkey = ORVANE_UPDATE_PUBKEY;
+#if ORVANE_AUTOMATION
+  // Development and test builds may fetch from a service on this machine; releases never.
+  config.manifest_limits.loopback_http = true;
+  config.release_limits.loopback_http = true;
+#endif
   return config;
 }
 

@@ -53,6 +53,10 @@ class UpdateService {
   virtual void download(const AvailableUpdate& update, const std::function<void(const Json&)>& progress) = 0;
   // Blocking, on a worker: puts the downloaded, verified release in place.
   virtual void install() = 0;
+  // Any thread, when the app closes: running and later checks, downloads and
+  // installs end at once with an UpdateError, leaving the installed app whole.
+  // A service without transfers has nothing to end.
+  virtual void shut_down() {}
 };
 
 std::unique_ptr<UpdateService> make_update_service(const UpdateConfig& config);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 
 #include "capture_fakes.hpp"
 #include "jpeg_decode.hpp"
@@ -157,6 +158,15 @@ TEST(ImagePipeline, FitsToTheMaximumWidthOnly) {
   const auto jpeg = testing::decode_jpeg_base64(big.base64);
   EXPECT_EQ(jpeg.width, 2400u);
   EXPECT_EQ(jpeg.height, 1350u);
+}
+
+TEST(ImagePipeline, ZeroSizesAreRefusedNotRead) {
+  for (const auto& [w, h, max] : std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>>{
+           {3000, 0, 2400}, {0, 3000, 2400}, {0, 0, 2400}, {10, 10, 0}}) {
+    const platform::Picture empty{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4, 7)};
+    EXPECT_THROW(fit_to_width(empty, max), std::runtime_error) << w << "x" << h << " max " << max;
+    EXPECT_THROW(encode_picture("a.jpg", empty, max, 88), std::runtime_error) << w << "x" << h << " max " << max;
+  }
 }
 
 TEST(ImagePipeline, TriangleFilterAveragesAndKeepsFlatColour) {

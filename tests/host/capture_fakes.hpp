@@ -79,11 +79,16 @@ class PointerScript {
   PointerScript& up(std::size_t samples = 1) { return add(samples, false, 0, 0); }
   PointerScript& down(std::int32_t x, std::int32_t y, std::size_t samples = 1) { return add(samples, true, x, y); }
   PointerScript& click(std::int32_t x, std::int32_t y) { return down(x, y).up(); }
+  // A sample from a source that judges each press itself.
+  PointerScript& presses(std::vector<platform::PointerPress> list) {
+    samples.push_back(platform::PointerSample{false, 0, 0, true, std::move(list)});
+    return *this;
+  }
   std::vector<platform::PointerSample> samples;
 
  private:
   PointerScript& add(std::size_t n, bool pressed, std::int32_t x, std::int32_t y) {
-    for (std::size_t i = 0; i < n; ++i) samples.push_back(platform::PointerSample{pressed, false, false, x, y});
+    for (std::size_t i = 0; i < n; ++i) samples.push_back(platform::PointerSample{pressed, x, y, false, {}});
     return *this;
   }
 };
@@ -98,9 +103,11 @@ class FakeCapture final : public platform::CaptureFacility {
   std::optional<std::string> fail_enumeration;
   std::function<std::vector<platform::PointerSample>()> pointer_script;
   int window_pictures_taken = 0;
+  std::vector<std::thread::id> threads;  // where each enumeration ran
 
   std::vector<platform::WindowInfo> windows() override {
     std::lock_guard lock(mutex);
+    threads.push_back(std::this_thread::get_id());
     if (fail_enumeration) throw platform::CaptureError(*fail_enumeration);
     return window_list;
   }
@@ -113,6 +120,7 @@ class FakeCapture final : public platform::CaptureFacility {
   }
   std::vector<platform::MonitorInfo> monitors() override {
     std::lock_guard lock(mutex);
+    threads.push_back(std::this_thread::get_id());
     return monitor_list;
   }
   platform::Picture monitor_picture(const platform::MonitorInfo& m) override {

@@ -141,6 +141,59 @@ TEST(LocalAiTools, SignInHomeFolderFallsBackOnlyWhenHomeIsUnsetOrEmpty) {
   EXPECT_FALSE(configured({}));
 }
 
+// The real search of the search path, over a private PATH of fake tools.
+TEST(LocalAiTools, RealPathLookupFindsOnlyExecutableFiles) {
+  TempHome root;
+  const fs::path first = root.path() / "first";
+  const fs::path second = root.path() / "second";
+  fs::create_directories(first);
+  fs::create_directories(second);
+  const auto tool = [](const fs::path& p, fs::perms perms) {
+    std::ofstream(p) << "#!/bin/sh\nexit 0\n";
+    fs::permissions(p, perms);
+  };
+  tool(first / "codex", fs::perms::owner_read | fs::perms::owner_write);  // not executable
+  tool(second / "codex", fs::perms::owner_all);                           // found further on
+  fs::create_directories(first / "gemini");                               // a folder, not a program
+  fs::permissions(first / "gemini", fs::perms::owner_all);
+  tool(second / "claude", fs::perms::owner_all);
+  fs::create_symlink(second / "claude", first / "claude-link");
+
+  struct SavedPath {
+    std::optional<std::string> value;
+    SavedPath() {
+      if (const char* p = std::getenv("PATH")) value = p;
+    }
+    ~SavedPath() {
+      if (value) {
+        ::setenv("PATH", value->c_str(), 1);
+      } else {
+        ::unsetenv("PATH");
+      }
+    }
+  } saved;
+  ::setenv("PATH", (first.string() + ":" + (root.path() / "missing").string() + ":" + second.string()).c_str(), 1);
+
+  platform::SystemProcessLauncher launcher;
+  EXPECT_EQ(launcher.find_on_path("codex"), second / "codex");
+  EXPECT_EQ(launcher.find_on_path("claude"), second / "claude");
+  EXPECT_EQ(launcher.find_on_path("claude-link"), first / "claude-link");
+  EXPECT_EQ(launcher.find_on_path("gemini"), std::nullopt);
+  EXPECT_EQ(launcher.find_on_path(""), std::nullopt);
+
+  testing::FakeEnvironment env;
+  env.vars["HOME"] = root.path().string();
+  root.file(".claude.json");
+  const std::vector<LocalAiTool> expected = {
+      {"claude-code", true, true}, {"codex", true, false}, {"gemini", false, false}};
+  EXPECT_EQ(find_local_ai_tools(launcher, env), expected);
+
+  ::setenv("PATH", (root.path() / "missing").c_str(), 1);
+  const std::vector<LocalAiTool> none = {
+      {"claude-code", false, false}, {"codex", false, false}, {"gemini", false, false}};
+  EXPECT_EQ(find_local_ai_tools(launcher, env), none);
+}
+
 TEST(LocalAiKeys, MaskCountsCodePoints) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"a", "••••"},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <tuple>
 
 #include "capture_fakes.hpp"
 #include "jpeg_decode.hpp"
@@ -122,14 +124,35 @@ TEST(RecorderLoop, SecondClickHalfASecondLaterHasNoPicture) {
   EXPECT_EQ(h.state.data.shots.size(), 1u);
 }
 
-TEST(RecorderLoop, PressBetweenSamplesCounts) {
+TEST(RecorderLoop, PressesJudgedByTheSourceAreOneClickEachOnTheirWindow) {
   RecorderHarness h;
+  // A small menu of the editor, over the browser: judged at the press it is
+  // the editor's, although the browser is what lies there by the next sample.
+  auto menu = window(7, "Editor", "report.txt", Frame{500, 500, 90, 40});
+  auto own_menu = window(8, "Orvane", "", Frame{500, 500, 90, 40}, kOwnPid);
+  auto excluded = window(5, "Dock", "", Frame{500, 500, 90, 40});
+  const auto press = [](std::int32_t x, std::int32_t y, std::optional<platform::WindowInfo> w, bool popup) {
+    return platform::PointerPress{x, y, true, std::move(w), popup};
+  };
   PointerScript script;
-  script.up(2);
-  script.samples.push_back({false, true, false, 150, 150});
-  script.up(3);
+  script.presses({press(510, 520, menu, true)})
+      .down(510, 520, 10)  // the same press seen held: no second click
+      .presses({press(510, 520, own_menu, true), press(510, 520, excluded, true), press(10, 10, std::nullopt, false)})
+      // The menu's size reported for an ordinary window is below the listing rule.
+      .presses({press(550, 550, h.capture.window_list[1], false), press(520, 510, menu, false)})
+      // A source that leaves the look-up to the recorder: the list at the press position.
+      .presses({platform::PointerPress{150, 150, false, std::nullopt, false}});
+  for (auto& sample : script.samples) sample.reports_presses = true;
   h.run(script);
-  EXPECT_EQ(h.events_of("click").size(), 1u);
+  const auto clicks = h.events_of("click");
+  ASSERT_EQ(clicks.size(), 3u);
+  EXPECT_EQ(clicks[0].app, "Editor");
+  EXPECT_EQ(clicks[0].window, "report.txt");
+  EXPECT_EQ(std::pair(*clicks[0].x, *clicks[0].y), std::pair(10, 20));
+  EXPECT_EQ(clicks[1].app, "Browser");
+  EXPECT_EQ(clicks[1].x, 550);
+  EXPECT_EQ(clicks[2].app, "Editor");
+  EXPECT_EQ(clicks[2].x, 50);
 }
 
 TEST(RecorderLoop, ClicksThatRecordNothing) {
@@ -140,11 +163,9 @@ TEST(RecorderLoop, ClicksThatRecordNothing) {
   h.capture.window_list[2].frame = Frame{0, 0, 100, 60};  // the browser is now too small to list
   PointerScript script;
   script
-      .click(1100, 700)                                     // own window
-      .click(50, 50)                                        // unlisted window on top of an excluded one
-      .click(3000, 3000);                                   // no window there
-  script.samples.push_back({true, false, true, 150, 150});  // over the tray menu
-  script.up();
+      .click(1100, 700)    // own window
+      .click(50, 50)       // unlisted window on top of an excluded one
+      .click(3000, 3000);  // no window there
   h.run(script);
   EXPECT_TRUE(h.events_of("click").empty());
 }
@@ -222,6 +243,138 @@ TEST(RecorderLoop, HourLimitSendsLimitOnceAndKeepsRecording) {
   EXPECT_EQ(sent[0].second, "limit");
 }
 
+// Samples from a function of the sample's number; the recording ends after `count`.
+class StepPointer final : public platform::PointerSource {
+ public:
+  StepPointer(std::atomic<bool>& recording, int count, std::function<platform::PointerSample(int)> at)
+      : recording_(recording), count_(count), at_(std::move(at)) {}
+  std::optional<platform::PointerSample> sample() override {
+    if (n_ == count_) recording_.store(false);
+    return at_(n_++);
+  }
+
+ private:
+  std::atomic<bool>& recording_;
+  int count_;
+  std::function<platform::PointerSample(int)> at_;
+  int n_ = 0;
+};
+
+platform::PointerSample pressed_at(std::int32_t x, std::int32_t y) { return {true, x, y, false, {}}; }
+
+TEST(RecorderLoop, TheTopmostWindowUnderThePointerIsClickedAndFrameEdgesCount) {
+  RecorderHarness h;
+  platform::WindowInfo no_frame = window(7, "Ghost", "g", Frame{});
+  no_frame.frame.reset();
+  h.capture.window_list.insert(h.capture.window_list.begin(), no_frame);
+  h.capture.window_list[1].title = "";  // the editor, untitled
+  h.run(PointerScript()
+            .click(100, 100)     // the editor's top-left pixel
+            .click(499, 399)     // its bottom-right pixel
+            .click(500, 399)     // just right of it: the browser below
+            .click(1599, 999)    // the browser's last pixel
+            .click(1600, 999));  // outside every window
+  const auto clicks = h.events_of("click");
+  ASSERT_EQ(clicks.size(), 4u);
+  const std::vector<std::tuple<std::string, std::int32_t, std::int32_t>> expected = {
+      {"Editor", 0, 0}, {"Editor", 399, 299}, {"Browser", 500, 399}, {"Browser", 1599, 999}};
+  for (std::size_t i = 0; i < clicks.size(); ++i) {
+    EXPECT_EQ(std::tuple(*clicks[i].app, *clicks[i].x, *clicks[i].y), expected[i]) << i;
+  }
+  EXPECT_EQ(clicks[0].window, std::nullopt) << "an empty title is null";
+  EXPECT_EQ(clicks[2].window, "Search");
+}
+
+TEST(RecorderLoop, FailedPicturesCostOnlyThePictureAndStillUseTheInterval) {
+  RecorderHarness h;
+  h.capture.window_list.insert(h.capture.window_list.begin(), window(3, "Viewer", "v", Frame{1000, 800, 200, 100}));
+  h.capture.window_list.insert(h.capture.window_list.begin(), window(4, "Blank", "b", Frame{1300, 800, 200, 100}));
+  h.capture.pictures[4] = platform::Picture{0, 100, {}};  // no pixels; the viewer has no picture at all
+  h.run(PointerScript()
+            .click(1100, 850)  // the capture fails
+            .up(10)
+            .click(150, 150)  // 0.48 s later: no new attempt yet
+            .up(30)
+            .click(1400, 850)  // an empty picture
+            .up(30)
+            .click(150, 150));  // at last a picture
+  const auto clicks = h.events_of("click");
+  ASSERT_EQ(clicks.size(), 4u);
+  EXPECT_EQ(clicks[0].shot_index, std::nullopt);
+  EXPECT_EQ(clicks[1].shot_index, std::nullopt);
+  EXPECT_EQ(clicks[2].shot_index, std::nullopt);
+  EXPECT_EQ(clicks[3].shot_index, 0u);
+  ASSERT_EQ(h.state.data.shots.size(), 1u);
+  EXPECT_EQ(h.state.data.shots[0].name, "단계 1.jpg");
+  EXPECT_EQ(h.capture.window_pictures_taken, 3) << "the click within the interval tried no picture";
+}
+
+TEST(RecorderLoop, AFailedEnumerationRecordsNothingAndTheLoopGoesOn) {
+  RecorderHarness h;
+  h.capture.fail_enumeration = "창 목록을 읽지 못했어요.";
+  h.state.recording = true;
+  StepPointer pointer(h.state.recording, 40, [&](int n) {
+    if (n == 20) {
+      std::lock_guard lock(h.capture.mutex);
+      h.capture.fail_enumeration.reset();
+    }
+    return (n == 5 || n == 25) ? pressed_at(150, 150) : platform::PointerSample{};
+  });
+  run_recorder_loop(h.services, pointer);
+  const auto clicks = h.events_of("click");
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].app, "Editor");
+}
+
+TEST(RecorderLoop, OwnWindowInFocusKeepsTheLastFocusKey) {
+  RecorderHarness h;
+  h.capture.window_list = {window(1, "Editor", "a", Frame{0, 0, 400, 300}, 100, true),
+                           window(9, "Orvane", "Orvane", Frame{500, 0, 400, 300}, kOwnPid, false),
+                           window(2, "Browser", "b", Frame{0, 400, 400, 300}, 101, false)};
+  const auto focus_on = [&h](std::size_t i) {
+    std::lock_guard lock(h.capture.mutex);
+    for (std::size_t k = 0; k < h.capture.window_list.size(); ++k) h.capture.window_list[k].focused = k == i;
+  };
+  h.state.recording = true;
+  // Editor, then our own window, the editor again, then the browser: two events.
+  StepPointer pointer(h.state.recording, 200, [&](int n) {
+    if (n == 40) focus_on(1);
+    if (n == 80) focus_on(0);
+    if (n == 120) focus_on(2);
+    return platform::PointerSample{};
+  });
+  run_recorder_loop(h.services, pointer);
+  const auto focus = h.events_of("focus");
+  ASSERT_EQ(focus.size(), 2u);
+  EXPECT_EQ(focus[0].app, "Editor");
+  EXPECT_EQ(focus[1].app, "Browser");
+  EXPECT_EQ(focus[1].action, "창으로 이동");
+  EXPECT_EQ(focus[1].shot_index, 1u);
+  EXPECT_EQ(focus[1].url, std::nullopt);
+}
+
+TEST(RecorderLoop, APictureTakenForADroppedEventStaysInShots) {
+  RecorderHarness h;
+  h.state.data.events.resize(600);
+  h.run(PointerScript().click(150, 150));
+  EXPECT_EQ(h.state.data.events.size(), 600u);
+  ASSERT_EQ(h.state.data.shots.size(), 1u);
+  EXPECT_EQ(h.state.data.shots[0].name, "단계 1.jpg");
+}
+
+TEST(RecorderLoop, AnHourExactlyIsStillRecorded) {
+  RecorderHarness h;
+  h.state.recording = true;
+  StepPointer pointer(h.state.recording, 1'000'000, [&](int) {
+    return h.clock.elapsed() == std::chrono::seconds(3600) ? pressed_at(150, 150) : platform::PointerSample{};
+  });
+  run_recorder_loop(h.services, pointer);
+  ASSERT_EQ(h.events_of("click").size(), 1u);
+  EXPECT_EQ(h.events_of("click")[0].at, 1'700'000'000'000ULL + 3'600'000ULL);
+  ASSERT_EQ(h.events.snapshot().size(), 1u);
+  EXPECT_EQ(h.events.snapshot()[0].second, "limit");
+}
+
 // ---- commands ----
 
 struct CommandHarness {
@@ -275,6 +428,83 @@ TEST(RecorderCommands, StartTwiceStatusTrayAndStop) {
   // A new recording may start right after.
   EXPECT_TRUE(h.recorder.start().ok());
   EXPECT_TRUE(h.recorder.stop().ok());
+}
+
+// Waits in real time for the recorder thread, which runs on the fake clock.
+bool limit_sent(testing::RecordingEvents& events) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    for (const auto& [event, payload] : events.snapshot()) {
+      if (payload == "limit") return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+TEST(RecorderCommands, AfterTheHourTheRecordingWaitsForStopAndKeepsItsFirstHour) {
+  CommandHarness h;
+  h.capture.window_list = {window(1, "Editor", "a", Frame{0, 0, 400, 300}, 100, true)};
+  h.capture.pictures[1] = testing::solid_picture(400, 300);
+  ASSERT_TRUE(h.recorder.start().ok());
+  ASSERT_TRUE(limit_sent(h.events));
+
+  const Json at_limit = h.recorder.status().value();
+  EXPECT_EQ(at_limit["recording"], true);
+  EXPECT_EQ(at_limit["events"], 1);
+  EXPECT_EQ(at_limit["shots"], 1);
+  EXPECT_GE(at_limit["seconds"].get<std::uint64_t>(), 3600u);
+  h.clock.sleep(std::chrono::seconds(30));
+  EXPECT_EQ(h.recorder.status().value()["seconds"].get<std::uint64_t>(), at_limit["seconds"].get<std::uint64_t>() + 30);
+  EXPECT_EQ(h.recorder.start().error(), "이미 기록하고 있어요.");
+  EXPECT_TRUE(h.tray.shown);
+
+  const auto before_stop = h.clock.elapsed();
+  const Json recording = h.recorder.stop().value();
+  EXPECT_EQ(h.clock.elapsed() - before_stop, std::chrono::milliseconds(120)) << "the pause before taking the data";
+  ASSERT_EQ(recording["timeline"].size(), 1u);
+  EXPECT_EQ(recording["timeline"][0]["kind"], "focus");
+  EXPECT_EQ(recording["timeline"][0]["shotIndex"], 0);
+  ASSERT_EQ(recording["shots"].size(), 1u);
+  EXPECT_EQ(recording["shots"][0]["name"], "단계 1.jpg");
+  EXPECT_EQ(
+      recording["endedAt"].get<std::uint64_t>() - recording["startedAt"].get<std::uint64_t>(),
+      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(h.clock.elapsed()).count()));
+  EXPECT_EQ(h.events.snapshot().size(), 1u) << "the limit is sent once";
+}
+
+class BrokenTray final : public RecordingTray {
+ public:
+  bool throws = true;
+  bool show(std::function<void(TrayChoice)>) override {
+    if (throws) throw std::runtime_error("no tray host");
+    return false;
+  }
+  void hide() override {}
+};
+
+TEST(RecorderCommands, NoTrayStillRecordsAndANewStartDiscardsLeftovers) {
+  for (const bool throws : {true, false}) {
+    WorkflowState state;
+    testing::FakeCapture capture;
+    testing::FakeClock clock;
+    testing::RecordingEvents events;
+    BrokenTray tray;
+    tray.throws = throws;
+    testing::FakeMainWindow main_window;
+    Recorder recorder(RecorderServices{state, capture, clock, events, kOwnPid}, tray, main_window);
+    ASSERT_TRUE(recorder.start().ok());
+    EXPECT_TRUE(state.recording.load());
+    ASSERT_TRUE(recorder.stop().ok());
+    {
+      // What a late recorder turn may append after a stop took the data.
+      std::lock_guard lock(state.lock);
+      state.data.events.push_back(TimelineEvent{});
+    }
+    ASSERT_TRUE(recorder.start().ok());
+    EXPECT_EQ(recorder.status().value()["events"], 0);
+    EXPECT_TRUE(recorder.stop().ok());
+  }
 }
 
 }  // namespace

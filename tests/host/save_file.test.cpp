@@ -1,12 +1,19 @@
+#include "pc_capture/save_file.hpp"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <variant>
 
 #include "fakes.hpp"
 #include "main/base64.hpp"
-#include "pc_capture/save_file.hpp"
 #include "pc_capture/save_path.hpp"
 
 namespace orvane::pc_capture {
@@ -15,36 +22,56 @@ namespace fs = std::filesystem;
 
 TEST(SavePath, LexicalRules) {
   const fs::path home = "/home/u";
-  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+  struct Case {
+    std::string raw;
+    std::string path;               // the path written, or
+    std::string_view refusal = {};  // the refusal
+  };
+  const std::vector<Case> cases = {
       {"~/Pictures/a.jpg", "/home/u/Pictures/a.jpg"},
       {"  ~/a.jpg \t", "/home/u/a.jpg"},
+      {"\u3000~/a.jpg\u00A0\n", "/home/u/a.jpg"},  // white space from an input method
+      {"\u2003\u205F", "", kOutsideHome},
       {"a.jpg", "/home/u/a.jpg"},
       {"shots/./a.jpg", "/home/u/shots/a.jpg"},
       {"/home/u/x/a.jpg", "/home/u/x/a.jpg"},
       {"/home/u//x/", "/home/u/x"},
-      {"~", std::nullopt},
-      {"~/", std::nullopt},
-      {"", std::nullopt},
-      {"   ", std::nullopt},
-      {"/home/u", std::nullopt},
-      {"/home/user2/a.jpg", std::nullopt},
-      {"/home/uu/a.jpg", std::nullopt},
-      {"/etc/passwd", std::nullopt},
-      {"~/../u/a.jpg", std::nullopt},
-      {"~/a/../b.jpg", std::nullopt},
-      {"..", std::nullopt},
-      {"~\\a.jpg", std::nullopt},  // "/home/u\a.jpg": a sibling of the home folder here
+      {"~/사진/스크린샷 1.jpg", "/home/u/사진/스크린샷 1.jpg"},
       {"~other/a.jpg", "/home/u/~other/a.jpg"},
+      {"~", "", kOutsideHome},
+      {"~/", "", kOutsideHome},
+      {"", "", kOutsideHome},
+      {"   ", "", kOutsideHome},
+      {"/home/u", "", kOutsideHome},
+      {"/home/user2/a.jpg", "", kOutsideHome},
+      {"/home/uu/a.jpg", "", kOutsideHome},
+      {"/etc/passwd", "", kOutsideHome},
+      {"~/../u/a.jpg", "", kOutsideHome},
+      {"~/a/../b.jpg", "", kOutsideHome},
+      {"..", "", kOutsideHome},
+      {"~\\a.jpg", "", kOutsideHome},  // "/home/u\a.jpg": a sibling of the home folder here
+      {std::string("~/a\0b.txt", 9), "", kUnusableCharacter},
+      {std::string("\0~/a.txt", 8), "", kUnusableCharacter},
+      {"~/a\xFF.jpg", "", kUnusableCharacter},
+      {"~/.config/autostart/x.desktop", "", kHiddenPart},
+      {"~/.bashrc", "", kHiddenPart},
+      {"~/shots/.git/x.jpg", "", kHiddenPart},
+      {"~/shots/.x.jpg", "", kHiddenPart},
+      {"~/.../x.jpg", "", kHiddenPart},
   };
-  for (const auto& [raw, expected] : cases) {
-    const auto got = resolve_save_path(home, raw);
-    if (expected) {
-      ASSERT_TRUE(got) << raw;
-      EXPECT_EQ(got->full.string(), *expected) << raw;
+  for (const auto& c : cases) {
+    const auto got = resolve_save_path(home, c.raw);
+    if (c.refusal.empty()) {
+      ASSERT_TRUE(std::holds_alternative<SavePath>(got)) << c.raw << " -> " << std::get<std::string_view>(got);
+      EXPECT_EQ(std::get<SavePath>(got).full.string(), c.path) << c.raw;
     } else {
-      EXPECT_FALSE(got) << raw << " -> " << (got ? got->full.string() : "");
+      ASSERT_TRUE(std::holds_alternative<std::string_view>(got))
+          << c.raw << " -> " << std::get<SavePath>(got).full.string();
+      EXPECT_EQ(std::get<std::string_view>(got), c.refusal) << c.raw;
     }
   }
+  // Dots in the home folder's own path are the user's business.
+  EXPECT_TRUE(std::holds_alternative<SavePath>(resolve_save_path("/srv/.homes/u", "~/a.jpg")));
 }
 
 TEST(SavePath, HomeFolderChoice) {
@@ -144,12 +171,66 @@ TEST_F(SaveFileTest, LinksCannotCarryTheWriteOutside) {
   EXPECT_EQ(r.value(), (home / "shot (2).jpg").string());
   EXPECT_FALSE(fs::exists(outside / "victim.txt"));
 
-  // A link that stays inside the home folder is fine.
+  // No link is followed below the home folder, even one that stays inside it:
+  // what it points at may change between a check and the write.
   fs::create_directories(home / "real");
   fs::create_directory_symlink(home / "real", home / "alias");
-  const auto inside = save("~/alias/y.jpg", "ok");
-  ASSERT_TRUE(inside.ok()) << inside.error();
-  EXPECT_EQ(read(home / "real/y.jpg"), "ok");
+  EXPECT_EQ(save("~/alias/y.jpg", "ok").error(), kOutsideHome);
+  EXPECT_TRUE(fs::is_empty(home / "real"));
+
+  // A home folder reached through a link is still the home folder.
+  env.vars["HOME"] = (root / "home-link").string();
+  fs::create_directory_symlink(home, root / "home-link");
+  const auto via_link = save("~/z.jpg", "z");
+  ASSERT_TRUE(via_link.ok()) << via_link.error();
+  EXPECT_EQ(read(home / "z.jpg"), "z");
+}
+
+TEST_F(SaveFileTest, RefusedCharactersAndHiddenPartsCreateNothing) {
+  EXPECT_EQ(save(std::string("~/a\0b.txt", 9)).error(), kUnusableCharacter);
+  EXPECT_EQ(save("~/.config/autostart/x.desktop").error(), kHiddenPart);
+  EXPECT_EQ(save("~/shots/.hidden.jpg").error(), kHiddenPart);
+  EXPECT_EQ(entries_under(home), 0u);
+  const auto spaced = save("\u3000~/shot.jpg\u3000");
+  ASSERT_TRUE(spaced.ok()) << spaced.error();
+  EXPECT_EQ(spaced.value(), (home / "shot.jpg").string());
+}
+
+TEST_F(SaveFileTest, AllNumberedNamesTakenIsAClearErrorAndOverwritesNothing) {
+  std::ofstream(home / "a.jpg") << "old";
+  for (int n = 2; n <= 999; ++n) std::ofstream(home / ("a (" + std::to_string(n) + ").jpg")) << "old";
+  const auto r = save("~/a.jpg", "new");
+  EXPECT_EQ(r.error(), "같은 이름의 파일이 너무 많아요. 다른 이름으로 저장해 주세요.");
+  EXPECT_EQ(entries_under(home), 999u);
+  for (const auto& entry : fs::directory_iterator(home)) EXPECT_EQ(read(entry.path()), "old") << entry.path();
+}
+
+// A folder of the path swapped for a link to an outside folder, over and over
+// while files are saved: every write must land inside the home folder.
+TEST_F(SaveFileTest, SwappingAFolderForALinkDuringSavesNeverWritesOutside) {
+  fs::create_directories(home / "d");
+  fs::create_directory_symlink(outside, home / "l");
+  const std::string d = (home / "d").string();
+  const std::string l = (home / "l").string();
+  std::atomic<bool> stop{false};
+  std::atomic<int> swaps{0};
+  std::thread swapper([&] {
+    while (!stop.load()) {
+      if (::renameat2(AT_FDCWD, d.c_str(), AT_FDCWD, l.c_str(), RENAME_EXCHANGE) == 0) ++swaps;
+    }
+  });
+  int saved = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  for (int i = 0; std::chrono::steady_clock::now() < until || saved == 0; ++i) {
+    if (save("~/d/x" + std::to_string(i) + ".jpg", "in").ok()) ++saved;
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(swaps.load(), 0);
+  EXPECT_EQ(entries_under(outside), 0u);
+  // Wherever the real folder ended up, it holds every saved file.
+  const fs::path real = fs::is_symlink(home / "d") ? home / "l" : home / "d";
+  EXPECT_EQ(static_cast<int>(std::distance(fs::directory_iterator(real), {})), saved);
 }
 
 TEST_F(SaveFileTest, FolderInTheWayIsAnOsError) {

@@ -5,6 +5,8 @@
 
 #include "main/base64.hpp"
 #include "main/dispatcher.hpp"
+#include "main/script_json.hpp"
+#include "platform/callback_guard.hpp"
 #include "shell/bridge.hpp"
 #include "shell/embedded_assets.hpp"
 
@@ -111,6 +113,113 @@ TEST(Bridge, SecretOriginAndRouting) {
     EXPECT_FALSE(r.ok()) << refused;
   }
   EXPECT_EQ(ops.seen.size(), 1u);
+}
+
+// Every malformed message is refused without a body running, and nothing
+// escapes: an exception here would leave the web view's C callback.
+TEST(Bridge, MalformedMessagesAreRefused) {
+  CommandTable table;
+  int runs = 0;
+  table.add({"echo", RunsOn::MainThread, [&](const Json& a) {
+               ++runs;
+               return Outcome::success(a);
+             }});
+  InlineExecutor ex;
+  Dispatcher dispatcher(table, ex);
+  NoOps ops;
+  const std::string secret = make_bridge_secret();
+  Bridge bridge(secret, dispatcher, ops);
+  const std::string head = R"({"secret":")" + secret + R"(",)";
+  const std::vector<std::string> texts = {
+      head + R"("kind":{},"name":"echo"})",
+      head + R"("kind":[],"name":"echo"})",
+      head + R"("kind":1,"name":"echo"})",
+      head + R"("kind":null,"name":"echo"})",
+      head + R"("name":"echo"})",
+      head + R"("kind":"command","name":{}})",
+      head + R"("kind":"Command","name":"echo"})",
+      head + R"("kind":"command","name":"echo")",
+      "",
+      "{",
+      "null",
+      R"({"kind":"command","name":"echo"})",
+      head + R"("kind":"command","name":"echo","args":)" + std::string(100, '[') + std::string(100, ']') + "}",
+  };
+  for (const auto& text : texts) {
+    int answers = 0;
+    Outcome last = Outcome::success();
+    ASSERT_NO_THROW(bridge.handle_text(text, true, [&](Outcome o) {
+      ++answers;
+      last = std::move(o);
+    })) << text;
+    EXPECT_EQ(answers, 1) << text;
+    EXPECT_EQ(last.error(), kBridgeRefused) << text;
+  }
+  EXPECT_EQ(runs, 0);
+
+  // Shell operations get the same argument rule as commands.
+  std::optional<Outcome> shell_reply;
+  bridge.handle_text(head + R"("kind":"shell","name":"app.version","args":[1]})", true,
+                     [&](Outcome o) { shell_reply = std::move(o); });
+  EXPECT_EQ(shell_reply->error().rfind("invalid arguments for command app.version:", 0), 0u);
+  EXPECT_TRUE(ops.seen.empty());
+
+  // A lone surrogate in an argument is that argument's error, not a refused page.
+  std::optional<Outcome> lone;
+  bridge.handle_text(head + R"("kind":"command","name":"echo","args":{"text":"a\ud800b"}})", true,
+                     [&](Outcome o) { lone = std::move(o); });
+  EXPECT_EQ(lone->error(), "invalid arguments for command echo: key text holds text that is not valid Unicode");
+  EXPECT_EQ(runs, 0);
+}
+
+TEST(ScriptJson, LoneSurrogatesAreKeptWhereTheyAreAndNestingIsBounded) {
+  const std::string lone = "\xED\xA0\x80";
+  const std::string deepest = std::string(64, '[') + std::string(64, ']');
+  const std::vector<std::pair<std::string, std::optional<Json>>> cases = {
+      {R"("\ud800")", Json(lone)},
+      {R"("x\udc00y\ud800")", Json("x" + lone + "y" + lone)},
+      {R"("\ud83d\ude00")", Json("😀")},               // a pair is one character
+      {R"("\ud83d\ud83d\ude00")", Json(lone + "😀")},  // a high one before a pair
+      {R"("\\ud800")", Json("\\ud800")},              // an escaped backslash, then plain text
+      {R"("\ufffd\ufffe")", Json("\uFFFD\uFFFE")},    // real replacement and non-characters stay
+      {R"({"\ud800":[1,"\udfff"]})", Json{{lone, Json::array({1, lone})}}},
+      {R"({"\ud800":1,"\ufffd":2})", std::nullopt},  // the two keys meet in one parse only
+      {R"(["\ud800")", std::nullopt},
+      {R"("\ud80")", std::nullopt},
+      {deepest, Json::parse(deepest)},
+      {"[" + deepest + "]", std::nullopt},
+      {R"(["[[[[", "{{{{"])", Json::array({"[[[[", "{{{{"})},  // brackets inside strings do not nest
+  };
+  for (const auto& [text, expected] : cases) {
+    const auto got = parse_script_json(text);
+    ASSERT_EQ(got.has_value(), expected.has_value()) << text;
+    if (got) {
+      EXPECT_EQ(*got, *expected) << text;
+    }
+  }
+}
+
+int doubled(int x) {
+  if (x < 0) throw std::runtime_error("negative");
+  return x * 2;
+}
+int thrown_int(int x) {
+  if (x < 0) throw 42;  // not even an exception class
+  return x;
+}
+void counted_then_thrown(int* seen) {
+  *seen += 1;
+  throw std::bad_alloc();
+}
+
+TEST(CallbackGuard, ThrowingCallbacksReturnTheirFallback) {
+  EXPECT_EQ(platform::c_callback<&doubled>(4), 8);
+  EXPECT_EQ(platform::c_callback<&doubled>(-1), 0);
+  EXPECT_EQ((platform::c_callback<&thrown_int, 7>(-1)), 7);
+  int seen = 0;
+  platform::c_callback<&counted_then_thrown>(&seen);
+  EXPECT_EQ(seen, 1);
+  static_assert(noexcept(platform::c_callback<&doubled>(1)));
 }
 
 TEST(Bridge, ReplyWireForm) {

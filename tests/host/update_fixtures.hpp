@@ -97,6 +97,11 @@ inline KeyPair make_key_pair(const ScratchDir& dir, const std::string& name) {
   return k;
 }
 
+// The trusted comment our releases carry: the tool's own fields and the version.
+inline std::string release_comment(const std::string& version, const std::string& file = "orvane") {
+  return "timestamp:1767225600\tfile:" + file + "\tversion:" + version;
+}
+
 // Signs `file` into file.minisig and returns the signature text.
 inline std::string sign_file(const KeyPair& key, const std::filesystem::path& file, bool legacy = false,
                              const std::string& trusted_comment = "orvane test release") {

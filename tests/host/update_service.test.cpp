@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <future>
 
 #include "loopback_http.hpp"
 #include "shell/updater.hpp"
@@ -47,9 +48,13 @@ class UpdateServiceTest : public ::testing::Test {
     // Padded so the transfer spans several chunks.
     release_ = "#!/bin/sh\necho 0.5.47\nexit 0\n" + std::string(300000, '#') + "\n";
     testing::write_text(scratch_ / "keys" / "release", release_);
-    signature_ = testing::sign_file(ours_, scratch_ / "keys" / "release");
+    signature_ = sign_release(testing::release_comment("0.5.47"));
     serve_release("/release", release_);
     serve_manifest("0.5.47", server_.url("/release"), base64_encode(signature_));
+  }
+
+  std::string sign_release(const std::string& trusted_comment) {
+    return testing::sign_file(ours_, scratch_ / "keys" / "release", false, trusted_comment);
   }
 
   std::string manifest(const std::string& version, const std::string& url, const std::string& signature,
@@ -80,13 +85,15 @@ class UpdateServiceTest : public ::testing::Test {
                          .connect_timeout = 2s,
                          .total_timeout = 5s,
                          .low_speed_bytes = 1000,
-                         .low_speed_seconds = 1};
+                         .low_speed_seconds = 1,
+                         .loopback_http = true};
     c.release_limits = {.max_bytes = 1 << 20,
                         .max_redirects = 3,
                         .connect_timeout = 2s,
                         .total_timeout = 10s,
                         .low_speed_bytes = 1000,
-                        .low_speed_seconds = 1};
+                        .low_speed_seconds = 1,
+                        .loopback_http = true};
     return c;
   }
 
@@ -152,7 +159,7 @@ TEST_F(UpdateServiceTest, OffersOnlyNewerReleases) {
       {"0.5.45", false}, {"0.5.46-rc.1", false}, {"v0.5.46", false},
   };
   for (const auto& [version, offered] : cases) {
-    serve_manifest(version, server_.url("/release"), signature_);
+    serve_manifest(version, server_.url("/release"), sign_release(testing::release_comment(version)));
     EXPECT_EQ(make_update_service(config())->check().has_value(), offered) << version;
   }
   // Not newer, so a missing platform entry does not matter.
@@ -218,7 +225,8 @@ TEST_F(UpdateServiceTest, CheckFailures) {
 TEST_F(UpdateServiceTest, DownloadFailuresLeaveTheAppAlone) {
   std::string tampered = release_;
   tampered[20] ^= 1;
-  const auto foreign = testing::sign_file(theirs_, scratch_ / "keys" / "release");
+  const auto foreign =
+      testing::sign_file(theirs_, scratch_ / "keys" / "release", false, testing::release_comment("0.5.47"));
   const std::string big(2 << 20, '#');
   const std::string& body = release_;
   struct Case {
@@ -267,6 +275,92 @@ TEST_F(UpdateServiceTest, DownloadFailuresLeaveTheAppAlone) {
     EXPECT_NE(error_of([&] { updater->install(); }).find("먼저 내려받아"), std::string::npos) << test.name;
     expect_untouched();
   }
+}
+
+// A build signed with our key is the version its signature names, whatever the
+// manifest says: an old release offered as a new one is never fetched or installed.
+TEST_F(UpdateServiceTest, SignedVersionMustBeTheOfferedOne) {
+  const struct {
+    std::string comment;
+    const char* offered;
+    const char* message;
+  } cases[] = {
+      {testing::release_comment("0.5.40"), "0.5.99", "서명의 버전(0.5.40)"},
+      {"timestamp:1767225600\tfile:orvane", "0.5.47", "버전이 적혀 있지 않아"},
+      {"timestamp:1767225600\tfile:orvane\thashed", "0.5.47", "버전이 적혀 있지 않아"},  // the tool's default
+      {"orvane 0.5.47", "0.5.47", "버전이 적혀 있지 않아"},
+      {"timestamp:1767225600\tfile:version:0.5.47", "0.5.47", "버전이 적혀 있지 않아"},
+      {"timestamp:1767225600\tversion:0.5.470", "0.5.47", "서명의 버전(0.5.470)"},
+      {"timestamp:1767225600\tversion:v0.5.47", "0.5.47", "서명의 버전(v0.5.47)"},
+      {"version:0.5.40\tversion:0.5.99", "0.5.99", "두 번"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.comment);
+    const auto signature = sign_release(test.comment);
+    serve_manifest(test.offered, server_.url("/release"), signature);
+    EXPECT_NE(error_of([&] { make_update_service(config())->check(); }).find(test.message), std::string::npos);
+    // Handed straight to the download, it is refused before anything is fetched.
+    auto updater = make_update_service(config());
+    AvailableUpdate update{test.offered, "0.5.46", "", "", server_.url("/release"), signature};
+    EXPECT_NE(error_of([&] { updater->download(update, [](const Json&) {}); }).find(test.message), std::string::npos);
+    EXPECT_NE(error_of([&] { updater->install(); }).find("먼저 내려받아"), std::string::npos);
+  }
+
+  // The signed comment rewritten to name the offered version breaks the signature.
+  auto forged = sign_release(testing::release_comment("0.5.40"));
+  forged.replace(forged.find("version:0.5.40"), 14, "version:0.5.99");
+  serve_manifest("0.5.99", server_.url("/release"), forged);
+  EXPECT_NE(error_of([&] { make_update_service(config())->check(); }).find("신뢰 주석"), std::string::npos);
+
+  // Signed as what it is, but not newer than the running build.
+  for (const char* version : {"0.5.46", "0.5.40"}) {
+    auto updater = make_update_service(config());
+    AvailableUpdate update{
+        version, "0.5.46", "", "", server_.url("/release"), sign_release(testing::release_comment(version))};
+    EXPECT_NE(error_of([&] { updater->download(update, [](const Json&) {}); }).find("새롭지 않아"), std::string::npos)
+        << version;
+  }
+  const auto asked = server_.requested();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/release"), 0);
+  expect_untouched();
+}
+
+// Closing the app: a slow download ends at once, and nothing is installed or left behind.
+TEST_F(UpdateServiceTest, ShutDownEndsTransfersAndInstalls) {
+  // A copy: the handler may outlive the fixture's members until the server stops.
+  server_.route("/slow", [body = release_](LoopbackHttp::Connection& c) {
+    if (!c.send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n")) return;
+    for (std::size_t at = 0; at < body.size() && c.send(body.substr(at, 100)); at += 100) c.stall(100ms);
+  });
+  auto c = config();
+  c.release_limits.low_speed_bytes = 1;
+  c.release_limits.low_speed_seconds = 60;
+  auto updater = make_update_service(c);
+  std::promise<void> started;
+  auto download = std::async(std::launch::async, [&] {
+    AvailableUpdate update{"0.5.47", "0.5.46", "", "", server_.url("/slow"), signature_};
+    return error_of([&] {
+      updater->download(update, [&](const Json& e) {
+        if (e["event"] == "Started") started.set_value();
+      });
+    });
+  });
+  ASSERT_EQ(started.get_future().wait_for(10s), std::future_status::ready);
+  updater->shut_down();
+  ASSERT_EQ(download.wait_for(10s), std::future_status::ready) << "the download did not stop";
+  EXPECT_NE(download.get().find("닫는 중"), std::string::npos);
+  EXPECT_NE(error_of([&] { updater->install(); }).find("먼저 내려받아"), std::string::npos);
+  EXPECT_NE(error_of([&] { updater->check(); }).find("닫는 중"), std::string::npos);
+  expect_untouched();
+
+  // Downloaded whole before the close: still not installed once the app is closing.
+  auto downloaded = make_update_service(config());
+  const auto found = downloaded->check();
+  ASSERT_TRUE(found);
+  downloaded->download(*found, [](const Json&) {});
+  downloaded->shut_down();
+  EXPECT_NE(error_of([&] { downloaded->install(); }).find("닫는 중"), std::string::npos);
+  expect_untouched();
 }
 
 TEST_F(UpdateServiceTest, FailedInstallKeepsTheOldExecutableAndCanRetry) {

@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 // clang-format on
+#include <gtk/gtk.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,8 +21,9 @@
 #include "jpeg_decode.hpp"
 #include "pc_capture/capture_commands.hpp"
 #include "platform/capture.hpp"
-#include "platform/process_id.hpp"
 #include "platform/freedesktop/app_names.freedesktop.hpp"
+#include "platform/process_id.hpp"
+#include "platform/x11/connection.x11.hpp"
 
 extern char** environ;
 
@@ -196,6 +198,17 @@ TEST(X11Desktop, ClosedWindowAndBadIdsFailWithoutEndingTheProcess) {
   EXPECT_EQ(pc_capture::capture(*facility, 0x7ffffffe).error(), "창을 찾지 못했어요. 창 목록을 새로 고쳐 주세요.");
 }
 
+TEST(X11Desktop, OurConnectionsStillSeeTheirErrorsOnceTheToolkitHasStarted) {
+  REQUIRE_DISPLAY();
+  platform::prepare_capture_threads();
+  // The toolkit puts its own X error handler in place while it starts.
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  platform::x11::Connection c;
+  XFreePixmap(c.display(), 0x7ffffff0);
+  EXPECT_EQ(c.sync_error(), BadPixmap);
+  EXPECT_EQ(c.sync_error(), 0);
+}
+
 TEST(X11Desktop, PointerSeesPositionAndShortClicks) {
   REQUIRE_DISPLAY();
   auto facility = platform::make_system_capture_facility();
@@ -205,15 +218,23 @@ TEST(X11Desktop, PointerSeesPositionAndShortClicks) {
   ASSERT_TRUE(s);
   EXPECT_EQ(s->x, 123);
   EXPECT_EQ(s->y, 45);
-  EXPECT_FALSE(s->left_pressed_between);
-  // A press and release well inside one sampling interval is still seen.
+  EXPECT_TRUE(s->presses.empty());
+  // A press and release well inside one sampling interval is seen once.
   ASSERT_EQ(run_and_wait({"xdotool", "click", "1"}), 0);
+  std::vector<platform::PointerPress> presses;
+  for (int i = 0; i < 40 && presses.empty(); ++i) {
+    std::this_thread::sleep_for(25ms);
+    s = pointer->sample();
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->reports_presses);
+    presses = s->presses;
+  }
+  std::this_thread::sleep_for(200ms);
   s = pointer->sample();
-  ASSERT_TRUE(s);
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(std::pair(presses[0].x, presses[0].y), std::pair(123, 45));
+  EXPECT_TRUE(s->presses.empty());
   EXPECT_FALSE(s->left_pressed);
-  EXPECT_TRUE(s->left_pressed_between);
-  s = pointer->sample();
-  EXPECT_FALSE(s->left_pressed_between);
 }
 
 // ---- application names from desktop entries ----
@@ -251,7 +272,8 @@ TEST(AppNames, DesktopEntriesByClassThenProgram) {
       {{"", "", {}}, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::freedesktop::application_name(index, c.keys), c.name) << c.keys.wm_instance << "/" << c.keys.wm_class;
+    EXPECT_EQ(platform::freedesktop::application_name(index, c.keys), c.name)
+        << c.keys.wm_instance << "/" << c.keys.wm_class;
   }
   fs::remove_all(dir);
 }

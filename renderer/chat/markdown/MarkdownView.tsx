@@ -1,9 +1,9 @@
-import { memo, useEffect, useId, useMemo, useState, type MouseEvent, type ReactNode } from 'react';
+import { memo, useEffect, useId, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { openExternal } from '../../core/bridge';
 import { isAppPath } from './address';
 import { prefixEnd } from './prefix';
 import { CodeBlock } from './CodeBlock';
-import { treeOf, updateDocument, type MdBlock, type MdDocument } from './document';
+import { sizeOf, treeOf, updateDocument, type MdBlock, type MdDocument } from './document';
 import type { MdNode } from './tree';
 import styles from './markdown.module.css';
 
@@ -19,9 +19,12 @@ export interface MarkdownViewProps {
   onNavigate?: (path: string) => void;
 }
 
-/** A long text shows its first blocks, then the rest a part per frame on request. */
-export const INITIAL_SOURCE_CHARS = 64_000;
-const SOURCE_CHARS_PER_FRAME = 64_000;
+/**
+ * A long text shows its first part, then the rest a part per frame on
+ * request: each part is at most this much source and about this many elements.
+ */
+export const SOURCE_CHARS_PER_PART = 64_000;
+export const NODES_PER_PART = 10_000;
 
 interface RenderContext {
   idPrefix: string;
@@ -117,15 +120,17 @@ function renderNode(node: MdNode, key: number, context: RenderContext): ReactNod
     case 'footnoteBack': {
       const target = `${context.idPrefix}-ref-${node.n}`;
       return (
-        <a
-          key={key}
-          className={styles.link}
-          href={`#${target}`}
-          aria-label="본문으로"
-          onClick={(event) => scrollToId(event, target)}
-        >
-          {' ↩'}
-        </a>
+        <span key={key}>
+          {' '}
+          <a
+            className={styles.link}
+            href={`#${target}`}
+            aria-label="본문으로"
+            onClick={(event) => scrollToId(event, target)}
+          >
+            ↩
+          </a>
+        </span>
       );
     }
     case 'paragraph':
@@ -182,7 +187,8 @@ function renderNode(node: MdNode, key: number, context: RenderContext): ReactNod
     case 'row':
       return <tr key={key}>{children()}</tr>;
     case 'cell': {
-      const style = node.align && !(node.head && node.align === 'left') ? { textAlign: node.align } : undefined;
+      // Header cells stay left-aligned; body cells follow the column.
+      const style = node.align && !node.head ? { textAlign: node.align } : undefined;
       return node.head ? (
         <th key={key} style={style}>
           {children()}
@@ -231,6 +237,18 @@ class DocumentHolder {
   }
 }
 
+/** How many leading blocks fit in `budget` elements; at least one. */
+function visibleBlocks(blocks: readonly MdBlock[], budget: number): number {
+  let used = 0;
+  let count = 0;
+  while (count < blocks.length) {
+    used += sizeOf(blocks[count]);
+    if (used > budget && count > 0) break;
+    count++;
+  }
+  return count;
+}
+
 export const MarkdownView = memo(function MarkdownView({
   text,
   streaming = false,
@@ -239,28 +257,38 @@ export const MarkdownView = memo(function MarkdownView({
   onNavigate,
 }: MarkdownViewProps) {
   const [holder] = useState(() => new DocumentHolder());
-  const [limit, setLimit] = useState(INITIAL_SOURCE_CHARS);
+  const [parts, setParts] = useState(1);
   const [revealing, setRevealing] = useState(false);
-  const parsed = prefixEnd(text, limit);
+  const parsed = prefixEnd(text, parts * SOURCE_CHARS_PER_PART);
   // A growing text parses only its open tail; a long one only what is shown.
   const doc = useMemo(
     () => holder.update(parsed === text.length ? text : text.slice(0, parsed)),
     [holder, text, parsed],
   );
+  const shown = visibleBlocks(doc.blocks, parts * NODES_PER_PART);
+  const hidden = text.length - (shown < doc.blocks.length ? doc.blocks[shown].start : parsed);
   const idPrefix = useId();
-  const context = useMemo<RenderContext>(() => ({ idPrefix, onNavigate }), [idPrefix, onNavigate]);
-  const hidden = text.length - parsed;
+  // The context stays the same object when only the callback changes, so
+  // finished blocks are not drawn again for a parent's new arrow function.
+  const navigate = useRef(onNavigate);
+  useEffect(() => {
+    navigate.current = onNavigate;
+  }, [onNavigate]);
+  const context = useMemo<RenderContext>(
+    () => ({ idPrefix, onNavigate: (path: string) => navigate.current?.(path) }),
+    [idPrefix],
+  );
 
   useEffect(() => {
     if (!revealing || hidden === 0) return;
-    const frame = window.requestAnimationFrame(() => setLimit((value) => value + SOURCE_CHARS_PER_FRAME));
+    const frame = window.requestAnimationFrame(() => setParts((value) => value + 1));
     return () => window.cancelAnimationFrame(frame);
   }, [revealing, hidden]);
 
   const classes = [styles.markdown, compact ? styles.compact : '', className ?? ''].filter(Boolean).join(' ');
   return (
     <div className={classes} aria-busy={streaming || undefined}>
-      {doc.blocks.map((block) => (
+      {doc.blocks.slice(0, shown).map((block) => (
         <Block key={block.start} block={block} context={context} />
       ))}
       {hidden > 0 && !revealing && (

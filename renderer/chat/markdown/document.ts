@@ -1,5 +1,5 @@
 import { markdownParser, type Token } from './parser';
-import { buildTree, type MdNode } from './tree';
+import { buildTree, countNodes, type MdNode } from './tree';
 
 /** One top-level block: its place in the text, its tokens and, once built, its tree. */
 export interface MdBlock {
@@ -10,6 +10,7 @@ export interface MdBlock {
   readonly source: string;
   readonly tokens: Token[];
   tree?: MdNode[];
+  size?: number;
 }
 
 export interface MdDocument {
@@ -27,9 +28,23 @@ export interface MdDocument {
   readonly linkKey: string;
 }
 
+/** A block with more elements than this is shown as its text: drawing it would stall the page. */
+export const MAX_BLOCK_NODES = 8_000;
+
 export function treeOf(block: MdBlock): MdNode[] {
-  block.tree ??= buildTree(block.tokens, block.source);
+  if (!block.tree) {
+    const tree = buildTree(block.tokens, block.source);
+    const size = countNodes(tree);
+    block.tree = size > MAX_BLOCK_NODES ? [{ kind: 'source', text: block.source }] : tree;
+    block.size = size > MAX_BLOCK_NODES ? 1 : size;
+  }
   return block.tree;
+}
+
+/** The number of elements the block draws. */
+export function sizeOf(block: MdBlock): number {
+  treeOf(block);
+  return block.size ?? 1;
 }
 
 function countBreaks(text: string, from: number): number {

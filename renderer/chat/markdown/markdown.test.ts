@@ -113,6 +113,14 @@ describe('hostile nesting', () => {
     expect(markdownToHtml(lists)).toContain('deep');
   });
 
+  it('shows a block with more elements than the page can draw at once as its text', () => {
+    const wide = `${'|a'.repeat(3000)}\n${'|-'.repeat(3000)}\n${'|b'.repeat(3000)}`;
+    const out = markdownToHtml(`표:\n\n${wide}\n\n끝`);
+    expect(out).not.toContain('<table>');
+    expect(out).toContain(`<pre>${'|a'.repeat(3000)}`);
+    expect(out).toContain('<p>끝</p>');
+  });
+
   it('keeps the text of emphasis nested past the element limit', () => {
     const source = `${'*a **b '.repeat(300)}core${' b** a*'.repeat(300)}`;
     const out = markdownToHtml(source);
@@ -122,6 +130,8 @@ describe('hostile nesting', () => {
 });
 
 describe('a growing text', () => {
+  // Each step is checked against a fresh parse: slow on a busy machine, never stuck.
+  const SLOW_MACHINE_TIMEOUT = 30_000;
   const SAMPLE = [
     '# 제목\n\n첫 문단은 **굵게**와 *기울임*, `코드`를 담아요.\n',
     'Setext\n===\n\n> 인용\n> 이어짐\n#x 게으른 줄\n\n',
@@ -150,12 +160,77 @@ describe('a growing text', () => {
     ['one character at a time', SAMPLE, [1]],
     ['uneven updates', SAMPLE, [3, 10, 1, 7, 13]],
     ['with link definitions and footnotes', LINKED, [4, 9, 2]],
-  ])('renders every step as a fresh parse would: %s', (_name, text, sizes) => {
-    const { docs, prefixes } = stream(text, sizes);
-    docs.forEach((doc, k) => {
-      expect(documentToHtml(doc), JSON.stringify(prefixes[k])).toBe(markdownToHtml(prefixes[k]));
-    });
-  });
+  ])(
+    'renders every step as a fresh parse would: %s',
+    (_name, text, sizes) => {
+      const { docs, prefixes } = stream(text, sizes);
+      docs.forEach((doc, k) => {
+        expect(documentToHtml(doc), JSON.stringify(prefixes[k])).toBe(markdownToHtml(prefixes[k]));
+      });
+    },
+    SLOW_MACHINE_TIMEOUT,
+  );
+
+  it(
+    'renders random streamed texts as a fresh parse would',
+    () => {
+      const PIECES = [
+        '# h',
+        '\n',
+        '\n\n',
+        '- a',
+        '  - b',
+        '1. c',
+        '2) d',
+        '> q',
+        '>',
+        '```',
+        '~~~',
+        '    code',
+        '===',
+        '---',
+        '| a | b |',
+        '|---|---|',
+        'text',
+        ' *em*',
+        '**s**',
+        '`c`',
+        '[l](u)',
+        '[r]',
+        '[r]: /x',
+        '[^1]',
+        '[^1]: n',
+        '<b>',
+        '\\',
+        'www.x.com',
+        '\t',
+        '  ',
+        '* ',
+        '1.',
+        '#',
+        '~~x~~',
+        '- [ ] t',
+      ];
+      let seed = 7;
+      const next = () => {
+        seed = (seed * 1103515245 + 12345) & 0x7fffffff;
+        return seed / 0x7fffffff;
+      };
+      for (let round = 0; round < 60; round++) {
+        let text = '';
+        const count = 5 + Math.floor(next() * 20);
+        for (let k = 0; k < count; k++) text += PIECES[Math.floor(next() * PIECES.length)];
+        let doc: MdDocument | null = null;
+        for (let at = 0; at < text.length;) {
+          at = Math.min(text.length, at + 1 + Math.floor(next() * 6));
+          const prefix = text.slice(0, at);
+          doc = updateDocument(doc, prefix);
+          expect(documentToHtml(doc), JSON.stringify(prefix)).toBe(markdownToHtml(prefix));
+        }
+      }
+    },
+    SLOW_MACHINE_TIMEOUT,
+  );
 
   it('does not parse finished blocks again', () => {
     const { docs } = stream(SAMPLE, [5]);

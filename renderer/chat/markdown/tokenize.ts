@@ -227,6 +227,25 @@ const STARTS_TOKEN = new Uint8Array(128);
 for (const ch of '/#-"\'`$_') STARTS_TOKEN[ch.charCodeAt(0)] = 1;
 for (let code = 0; code < 128; code++) if (isWordChar(code)) STARTS_TOKEN[code] = 1;
 
+/**
+ * End of a one-line string opened by the quote at `i`; when it does not
+ * close, minus the end of its line.
+ */
+function lineStringEnd(text: string, i: number, quote: number): number {
+  const n = text.length;
+  let j = i + 1;
+  while (j < n) {
+    const c = text.charCodeAt(j);
+    if (c === quote) return j + 1;
+    if (isLineBreak(c)) break;
+    if (c === 92) {
+      if (j + 1 >= n || isLineBreak(text.charCodeAt(j + 1))) break;
+      j += 2;
+    } else j++;
+  }
+  return -lineEnd(text, j);
+}
+
 /** At least two characters, an upper-case letter first, then letters, digits or "_". */
 function isTypeName(text: string, from: number, to: number): boolean {
   const first = text.charCodeAt(from);
@@ -286,28 +305,14 @@ function scanCode(text: string, lang: CodeClass): Token[] {
     if (ch === 34 || ch === 39) {
       const failsUntil = ch === 34 ? doubleFailsUntil : singleFailsUntil;
       if (i >= failsUntil) {
-        let j = i + 1;
-        let closed = -1;
-        while (j < n) {
-          const c = text.charCodeAt(j);
-          if (c === ch) {
-            closed = j + 1;
-            break;
-          }
-          if (isLineBreak(c)) break;
-          if (c === 92) {
-            if (j + 1 >= n || isLineBreak(text.charCodeAt(j + 1))) break;
-            j += 2;
-          } else j++;
-        }
-        if (closed >= 0) {
-          out.push(i, closed, 'str');
-          i = closed;
+        const end = lineStringEnd(text, i, ch);
+        if (end > 0) {
+          out.push(i, end, 'str');
+          i = end;
           continue;
         }
-        const end = lineEnd(text, j);
-        if (ch === 34) doubleFailsUntil = end;
-        else singleFailsUntil = end;
+        if (ch === 34) doubleFailsUntil = -end;
+        else singleFailsUntil = -end;
       }
       out.plain(i);
       i++;

@@ -165,15 +165,13 @@ export function buildTree(tokens: Token[], source: string): MdNode[] {
   const stack: (Parent | null)[] = [];
   let inlineDepth = 0;
 
+  // The open elements that were kept, innermost last.
+  const parents: Parent[] = [];
+
   const attach = (node: MdNode) => {
-    for (let k = stack.length - 1; k >= 0; k--) {
-      const parent = stack[k];
-      if (parent) {
-        parent.children.push(node);
-        return;
-      }
-    }
-    root.push(node);
+    const parent = parents[parents.length - 1];
+    if (parent) parent.children.push(node);
+    else root.push(node);
   };
 
   const visit = (list: Token[]) => {
@@ -191,12 +189,16 @@ export function buildTree(tokens: Token[], source: string): MdNode[] {
             continue;
           }
         }
-        if (node) attach(node);
+        if (node) {
+          attach(node);
+          parents.push(node);
+        }
         stack.push(node);
         continue;
       }
       if (token.nesting === -1) {
         const node = stack.pop();
+        if (node) parents.pop();
         if (
           token.type === 'em_close' ||
           token.type === 'strong_close' ||
@@ -219,4 +221,15 @@ export function buildTree(tokens: Token[], source: string): MdNode[] {
   };
   visit(tokens);
   return root;
+}
+
+export function countNodes(nodes: MdNode[]): number {
+  let count = 0;
+  const pending: MdNode[][] = [nodes];
+  while (pending.length > 0) {
+    const list = pending.pop()!;
+    count += list.length;
+    for (const node of list) if ('children' in node) pending.push(node.children);
+  }
+  return count;
 }

@@ -72,6 +72,8 @@ describe('service client', () => {
     ['an empty body', 500, '', 'Request failed'],
     ['JSON without message', 404, '{"error":"x"}', 'HTTP error! status: 404'],
     ['an empty message', 409, '{"message":""}', 'HTTP error! status: 409'],
+    ['a JSON null', 500, 'null', 'HTTP error! status: 500'],
+    ['a JSON list', 400, '["x"]', 'HTTP error! status: 400'],
   ])('derives the error message from %s', async (_case, status, body, message) => {
     answer = () => new Response(body, { status });
     const error = await failure(apiClient.get('/api/x'));

@@ -64,11 +64,12 @@ function bearer(token: string | null | undefined): Record<string, string> {
   return token ? { Authorization: `Bearer ${token}` } : {};
 }
 
-async function readErrorBody(response: Response): Promise<unknown> {
+/** The decoded error body; `decoded` is false when it was not JSON (a JSON null is decoded). */
+async function readErrorBody(response: Response): Promise<{ decoded: boolean; body: unknown }> {
   try {
-    return JSON.parse(await response.text()) as unknown;
+    return { decoded: true, body: JSON.parse(await response.text()) as unknown };
   } catch {
-    return null;
+    return { decoded: false, body: null };
   }
 }
 
@@ -118,10 +119,10 @@ async function send<T>(url: string, method: string, options: RequestOptions): Pr
       signal,
     });
     if (!response.ok) {
-      const body = await readErrorBody(response);
+      const { decoded, body } = await readErrorBody(response);
       // A body that is not JSON reads as { message: "Request failed" }; the error
       // keeps null as its body so callers fall back to their own text.
-      const message = errorMessageFrom(body === null ? { message: 'Request failed' } : body, response.status);
+      const message = errorMessageFrom(decoded ? body : { message: 'Request failed' }, response.status);
       throw new ApiError(message, response.status, body);
     }
     return await readSuccessBody<T>(response);
@@ -137,7 +138,7 @@ async function postForm<T>(url: string, kind: UploadKind, file: Blob, fileName?:
   // No content type of our own: the browser writes the multipart boundary.
   const response = await fetch(url, { method: 'POST', headers: bearer(readToken()), body: form });
   if (!response.ok) {
-    const body = await readErrorBody(response);
+    const { body } = await readErrorBody(response);
     const message = isRecord(body) && typeof body.message === 'string' && body.message ? body.message : '';
     throw new ApiError(message || `Upload failed! status: ${response.status}`, response.status, body);
   }

@@ -184,6 +184,49 @@ describe('approvals', () => {
     await screen.unmount();
   });
 
+  it('each approval event reloads the room list (their counts change), once per burst', async () => {
+    server.route('GET', PENDING, { body: [request('a1', '2025-01-01')] });
+    await mount();
+    await vi.waitFor(() => expect(pendingIds()).toEqual(['a1']));
+    for (const [event, payload] of [
+      ['approval:request', request('a2', '2025-01-02')],
+      ['approval:closed', { requestId: 'a1' }],
+      ['approval:failed', { requestId: 'a2', status: 'expired' }],
+    ] as const) {
+      const before = server.count('GET', '/api/conversations');
+      server.io.emit(event, payload);
+      await vi.waitFor(() => expect(server.count('GET', '/api/conversations')).toBe(before + 1), { timeout: 2000 });
+    }
+  });
+
+  it('a token change forgets the last full load, so the reconnect loads the new account at once', async () => {
+    server.route('GET', PENDING, { body: [] });
+    await mount();
+    await vi.waitFor(() => expect(server.count('GET', PENDING)).toBe(1));
+    // Well inside the pause between full loads: only the reset lets the reconnect load.
+    localStorage.setItem('authToken', 'token-b');
+    const screen = await renderHook(() => useSocket(), {});
+    await vi.waitFor(() => expect(server.tokens()).toEqual(['token-a', 'token-b']));
+    await vi.waitFor(() => expect(server.count('GET', PENDING)).toBe(2));
+    await screen.unmount();
+  });
+
+  it("a load started before a token change does not bring the previous account's requests back", async () => {
+    const previousAccount = deferred<Answer>();
+    server.route('GET', PENDING, () => previousAccount.promise);
+    await mount();
+    await vi.waitFor(() => expect(server.count('GET', PENDING)).toBe(1));
+
+    server.route('GET', PENDING, { body: [request('b1', '2025-02-01')] });
+    localStorage.setItem('authToken', 'token-b');
+    const screen = await renderHook(() => useSocket(), {});
+    await vi.waitFor(() => expect(pendingIds()).toEqual(['b1']));
+    previousAccount.resolve({ body: [request('a1', '2025-01-01')] });
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(pendingIds()).toEqual(['b1']);
+    await screen.unmount();
+  });
+
   it('"auth_mismatch" reconnects only when a newer token is stored', async () => {
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     server.route('GET', PENDING, { body: [] });

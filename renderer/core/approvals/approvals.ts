@@ -1,7 +1,7 @@
-import { isRecord } from '../lib';
+import { isRecord, userFacingError } from '../lib';
 import type { Socket } from 'socket.io-client';
 import { approvalsApi } from '../api/approvalsApi';
-import { ApiError, serverMessage } from '../api/http';
+import { ApiError } from '../api/http';
 import { readToken } from '../session/token';
 import { useChatStore } from '../stores/useChatStore';
 import { getSocket, onTokenChange } from '../realtime/connection';
@@ -63,6 +63,8 @@ const state = {
   arrivedDuringLoad: new Map<string, ApprovalRequest>(),
   closedDuringLoad: new Set<string>(),
   lastFullLoad: 0,
+  /** Counts token changes: a load begun under an earlier token is dropped when it answers. */
+  generation: 0,
   answeredByChannel: new Map<string, ApprovalRequest>(),
   subscribers: new Set<() => void>(),
   noticeCount: 0,
@@ -137,8 +139,11 @@ export async function refreshPendingApprovals(conversationId?: string): Promise<
     state.closedDuringLoad.clear();
   }
   state.inFlight += 1;
+  const generation = state.generation;
   try {
     const answer = await approvalsApi.pending(room);
+    // The answer is the previous account's: the list now belongs to the new one.
+    if (generation !== state.generation) return;
     if (!Array.isArray(answer)) return;
     const closed = state.closedDuringLoad;
     const loaded = answer.filter((item): item is ApprovalRequest => {
@@ -253,7 +258,7 @@ export async function respondToApproval(
     }
   } catch (error) {
     if (error instanceof ApiError && error.status >= 400 && error.status <= 499) {
-      addNotice('error', serverMessage(error, '이미 처리된 요청이에요'), actionOf(request));
+      addNotice('error', userFacingError(error, '이미 처리된 요청이에요'), actionOf(request));
       return;
     }
     putBack(request);
@@ -263,7 +268,10 @@ export async function respondToApproval(
 }
 
 function resetForToken(): void {
+  state.generation += 1;
   state.lastFullLoad = 0;
+  state.arrivedDuringLoad.clear();
+  state.closedDuringLoad.clear();
   if (state.pending.length === 0 && state.notices.length === 0) return;
   state.pending = [];
   state.notices = [];
@@ -280,6 +288,7 @@ export function resetApprovalsForTests(): void {
   state.arrivedDuringLoad.clear();
   state.closedDuringLoad.clear();
   state.lastFullLoad = 0;
+  state.generation = 0;
   state.answeredByChannel.clear();
   state.noticeCount = 0;
   state.snapshot = { pending: [], notices: [] };

@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from 'react';
 import { Eye, EyeOff, LoaderCircle } from 'lucide-react';
-import { serverMessage } from '../api/http';
+import { userFacingError } from '../lib';
 import { LoginEmblem } from '../glyph/LoginEmblem';
 import { useAuthStore } from '../session/useAuthStore';
 
@@ -22,7 +22,7 @@ export function LoginScreen() {
     try {
       await login(email, password);
     } catch (failure) {
-      setError(serverMessage(failure, LOGIN_FAILED));
+      setError(userFacingError(failure, LOGIN_FAILED));
     } finally {
       setBusy(false);
     }

@@ -67,6 +67,26 @@ describe('PcActivityIndicator', () => {
     await view.unmount();
   });
 
+  it('says "pc:hello" once per connection inside the desktop app', async () => {
+    window.__ORVANE__ = {
+      invoke: async () => null,
+      shell: async () => null,
+      listen: () => () => {},
+      emit: async () => {},
+    } as never;
+    const view = await mount();
+    await until(() => expect(server.received('pc:hello')).toHaveLength(1));
+    await new Promise((resolve) => setTimeout(resolve, 150));
+    expect(server.received('pc:hello')).toHaveLength(1);
+
+    for (const s of server.sockets()) s.conn.close();
+    await until(() => expect(server.received('pc:hello')).toHaveLength(2), 4000);
+    await new Promise((resolve) => setTimeout(resolve, 150));
+    expect(server.received('pc:hello')).toHaveLength(2);
+    await view.unmount();
+    delete window.__ORVANE__;
+  });
+
   it('formats the elapsed time as mm:ss', () => {
     expect([0, 9_999, 61_000, 3_599_000, 3_600_000].map(elapsedText)).toEqual([
       '00:00',

@@ -39,15 +39,16 @@ function RecordingPill({ startedAt, title }: { startedAt: number; title: string 
  * this PC: the recording pill and the latest activity note.
  */
 export function PcActivityIndicator() {
-  const { socket, isConnected } = useSocket();
+  const { socket } = useSocket();
   const [recording, setRecording] = useState<{ startedAt: number; title: string } | null>(() => {
     const status = pcRecorder.status();
     return status.recording ? { startedAt: Date.now() - status.seconds * 1000, title: status.title } : null;
   });
   const [note, setNote] = useState<PcActivityDetail | null>(null);
 
-  // Restarted whenever the connection or its state changes; the previous run stops first.
-  useEffect(() => startPcCommands(socket), [socket, isConnected]);
+  // One run per connection object: it greets on every connect itself, so a
+  // change of the connected state must not start it again (a second hello).
+  useEffect(() => startPcCommands(socket), [socket]);
 
   useEffect(() => {
     const onActivity = (event: Event) => setNote((event as CustomEvent<PcActivityDetail>).detail);

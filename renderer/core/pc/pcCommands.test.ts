@@ -92,6 +92,14 @@ describe('capture_screen', () => {
     expect(captureFileName('화면', AT)).toBe(`화면 ${AT.toLocaleString('ko-KR', { hour12: false })}.jpg`);
   });
 
+  it.each([[''], ['   '], [7]])('takes a blank or non-text window (%o) as the whole screen', async (window) => {
+    const { bridge, captured } = fakeBridge(DESKTOP);
+    const { d } = deps(bridge);
+    const result = await runPcCommand('capture_screen', { window }, d);
+    expect(captured).toEqual([null]);
+    expect(result).toMatchObject({ ok: true, window: '전체 화면' });
+  });
+
   it('answers "window_not_found" with at most 15 distinct apps, or "없음"', async () => {
     const many = Array.from({ length: 40 }, (_, i) => win(i, `app${i % 20}`));
     const { d } = deps(fakeBridge(many).bridge);

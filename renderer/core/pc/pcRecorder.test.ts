@@ -44,6 +44,17 @@ describe('pcRecorder', () => {
     expect(name).toMatch(/\.webm$/);
   });
 
+  it('a start while the microphone is still opening joins the first one', async () => {
+    const media = fakeMedia();
+    const recorder = createPcRecorder(media.deps);
+    const [first, second] = await Promise.all([recorder.start('회의'), recorder.start('다른')]);
+    expect(first).toEqual({ startedAt: 1_000_000, already: false });
+    expect(second).toEqual({ startedAt: 1_000_000, already: true });
+    expect(media.deps.getUserMedia).toHaveBeenCalledTimes(1);
+    expect(media.recorders).toHaveLength(1);
+    expect(recorder.status().title).toBe('회의');
+  });
+
   it('shares one stop between racing callers', async () => {
     const media = fakeMedia();
     const recorder = createPcRecorder(media.deps);

@@ -101,6 +101,27 @@ describe('useMessages', () => {
     expect(ids()).toEqual(['b1']);
   });
 
+  it("keeps the live updates of each room's load apart: none of the old room's reach the new room's history", async () => {
+    const first = deferred<Answer>();
+    const second = deferred<Answer>();
+    server.route('GET', HISTORY, () => first.promise);
+    server.route('GET', '/api/conversations/r2/messages', () => second.promise);
+    rendered = await openRoom();
+    await connected();
+    // Without a room of its own, a message counts for the open room.
+    emit('new_message', { id: 'x1', senderId: 'u2', content: 'r1에서' });
+    await vi.waitFor(() => expect(ids()).toEqual(['x1']));
+
+    await rendered.rerender({ room: 'r2' });
+    await vi.waitFor(() => expect(server.count('GET', '/api/conversations/r2/messages')).toBe(1));
+    emit('new_message', message('b2', { conversationId: 'r2' }));
+    await vi.waitFor(() => expect(ids()).toEqual(['b2']));
+    second.resolve({ body: [message('b1', { conversationId: 'r2' })] });
+    await vi.waitFor(() => expect(rendered!.current.isLoadingHistory).toBe(false));
+    expect(ids()).toEqual(['b1', 'b2']);
+    first.resolve({ body: [] });
+  });
+
   it('keeps the list when the history fails, logging only unreadable answers', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     server.route('GET', HISTORY, { body: [message('m1')] });

@@ -4,7 +4,7 @@ import { conversationsApi } from '../api/conversationsApi';
 import { applyUpdate, applyUpdates, readHistory, type ChatMessage, type LiveUpdate } from './messageMerge';
 import { readVaneConfig } from './vaneConfig';
 import { useSocket } from './useSocket';
-import { asRecord } from '../lib';
+import { asRecord, isAbort, useLatestGuard } from '../lib';
 
 interface RoomList {
   room: string | null;
@@ -27,6 +27,7 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
   // Live updates seen while a load of that room is outstanding.
   const buffer = useRef<{ room: string; updates: LiveUpdate[] } | null>(null);
   const loadSeq = useRef(0);
+  const guard = useLatestGuard();
 
   // A list that belongs to another room is never shown: switching empties it at once.
   const messages = state.room === room ? state.list : [];
@@ -42,18 +43,20 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
   useEffect(() => {
     if (!room || !loadKey) return;
     const seq = ++loadSeq.current;
-    let wanted = true;
+    // A newer load (another room, a reload) aborts this one; its answer is never applied.
+    const ticket = guard.next();
     if (buffer.current?.room !== room) buffer.current = { room, updates: [] };
     conversationsApi
-      .messages(room)
+      .messages(room, ticket.signal)
       .then((answer) => {
-        if (!wanted) return;
+        if (!ticket.isCurrent()) return;
         const history = readHistory(answer);
         if (!history) throw new TypeError('history answer is not a list');
         const merged = applyUpdates(history, buffer.current?.room === room ? buffer.current.updates : []);
         setState({ room, list: merged });
       })
       .catch((error: unknown) => {
+        if (isAbort(error) || !ticket.isCurrent()) return;
         if (!(error instanceof ApiError)) console.error('[useMessages] Failed to load history:', error);
       })
       .finally(() => {
@@ -61,10 +64,8 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
         buffer.current = null;
         setFinishedLoad(loadKey);
       });
-    return () => {
-      wanted = false;
-    };
-  }, [room, loadKey]);
+    return () => guard.cancel();
+  }, [room, loadKey, guard]);
 
   useEffect(() => {
     if (!isConnected || !room) return;

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
+#include <utility>
 #include <variant>
 
 #include "main/base64.hpp"
@@ -17,34 +17,58 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxNameAttempts = 999;
+constexpr std::string_view kNoFreeName = "같은 이름의 파일이 너무 많아요. 다른 이름으로 저장해 주세요.";
 
 std::string system_text(int error) { return std::strerror(error); }
 
-bool is_within(const fs::path& inner, const fs::path& outer) {
-  auto i = inner.begin();
-  for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
-    if (o->empty()) continue;  // trailing separator
-    if (i == inner.end() || *i != *o) return false;
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  return true;
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+using FolderOrFailure = std::variant<Descriptor, Outcome>;
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The folder `name` inside `parent`, made when missing. A link is never
+// followed: the walk stays in the folders it has opened, whatever is renamed
+// or swapped under it meanwhile.
+FolderOrFailure enter_folder(int parent, const std::string& name) {
+  int fd = ::openat(parent, name.c_str(), kFolderFlags);
+  if (fd < 0 && errno == ENOENT) {
+    if (::mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST) return Outcome::failure(system_text(errno));
+    fd = ::openat(parent, name.c_str(), kFolderFlags);
+  }
+  if (fd >= 0) return Descriptor(fd);
+  const int error = errno;
+  struct stat st {};
+  if (error == ELOOP || (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))) {
+    return Outcome::failure(std::string(kOutsideHome));
+  }
+  return Outcome::failure(system_text(error));
 }
 
-// Returns the resolved folder, or the failure to report.
-std::variant<fs::path, Outcome> make_folders(const fs::path& real_home, const fs::path& relative_parent) {
-  fs::path current = real_home;
+FolderOrFailure open_folders(const fs::path& home, const fs::path& relative_parent) {
+  // The home folder itself may be reached through links: it is the user's.
+  const int home_fd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (home_fd < 0) return Outcome::failure(system_text(errno));
+  Descriptor current(home_fd);
   for (const auto& part : relative_parent) {
-    const fs::path next = current / part;
-    struct stat st{};
-    if (::lstat(next.c_str(), &st) != 0) {
-      if (errno != ENOENT) return Outcome::failure(system_text(errno));
-      if (::mkdir(next.c_str(), 0755) != 0 && errno != EEXIST) return Outcome::failure(system_text(errno));
-    }
-    std::error_code ec;
-    const fs::path resolved = fs::canonical(next, ec);
-    if (ec) return Outcome::failure(ec.message());
-    if (!is_within(resolved, real_home)) return Outcome::failure(std::string(kOutsideHome));
-    if (!fs::is_directory(resolved, ec)) return Outcome::failure(system_text(ENOTDIR));
-    current = resolved;
+    auto next = enter_folder(current.get(), part.string());
+    if (auto* failed = std::get_if<Outcome>(&next)) return std::move(*failed);
+    current = std::move(std::get<Descriptor>(next));
   }
   return current;
 }
@@ -67,8 +91,9 @@ bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
 Outcome save_file(const platform::Environment& env, const std::string& path, const std::string& base64) {
   const auto home = home_folder(env.get("HOME"), env.get("USERPROFILE"));
   if (!home) return Outcome::failure(std::string(kHomeNotFound));
-  const auto target = resolve_save_path(*home, path);
-  if (!target) return Outcome::failure(std::string(kOutsideHome));
+  const auto resolved = resolve_save_path(*home, path);
+  if (const auto* refusal = std::get_if<std::string_view>(&resolved)) return Outcome::failure(std::string(*refusal));
+  const SavePath& target = std::get<SavePath>(resolved);
 
   std::vector<std::uint8_t> bytes;
   try {
@@ -77,18 +102,14 @@ Outcome save_file(const platform::Environment& env, const std::string& path, con
     return Outcome::failure(e.what());
   }
 
-  std::error_code ec;
-  const fs::path real_home = fs::canonical(*home, ec);
-  if (ec) return Outcome::failure(ec.message());
-  auto folder = make_folders(real_home, target->relative.parent_path());
-  if (auto* failed = std::get_if<Outcome>(&folder)) return *failed;
-  const fs::path& real_folder = std::get<fs::path>(folder);
+  auto folder = open_folders(*home, target.relative.parent_path());
+  if (auto* failed = std::get_if<Outcome>(&folder)) return std::move(*failed);
+  const int dir = std::get<Descriptor>(folder).get();
 
-  const fs::path file_name = target->full.filename();
+  const fs::path file_name = target.full.filename();
   for (int n = 1; n <= kMaxNameAttempts; ++n) {
     const std::string name = candidate_name(file_name, n);
-    const fs::path real_file = real_folder / name;
-    const int fd = ::open(real_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return Outcome::failure(system_text(errno));
@@ -97,13 +118,14 @@ Outcome save_file(const platform::Environment& env, const std::string& path, con
     const int write_error = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
+      const int error = written ? errno : write_error;
       // A half-written file must not pass for a saved one.
-      ::unlink(real_file.c_str());
-      return Outcome::failure(system_text(written ? errno : write_error));
+      ::unlinkat(dir, name.c_str(), 0);
+      return Outcome::failure(system_text(error));
     }
-    return Outcome::success((target->full.parent_path() / name).string());
+    return Outcome::success((target.full.parent_path() / name).string());
   }
-  return Outcome::failure("같은 이름의 파일이 너무 많아요. 다른 이름으로 저장해 주세요.");
+  return Outcome::failure(std::string(kNoFreeName));
 }
 
 }  // namespace orvane::pc_capture

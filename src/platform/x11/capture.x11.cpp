@@ -8,13 +8,19 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xrandr.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/environment.hpp"
 #include "platform/freedesktop/app_names.freedesktop.hpp"
@@ -177,6 +183,7 @@ class X11Capture final : public CaptureFacility {
       throw CaptureError("창이 최소화되었거나 다른 작업 공간에 있어서 찍지 못했어요.");
     }
     const auto g = geometry(c, w);
+    if (!g && XGetWindowAttributes(c.display(), w, &attributes) == 0) throw CaptureError("창이 닫혀서 찍지 못했어요.");
     if (!g) throw CaptureError("창의 위치와 크기를 읽지 못했어요.");
     // The frame window's position in the root, and the visible frame inside it.
     int top_x = 0, top_y = 0;
@@ -203,7 +210,11 @@ class X11Capture final : public CaptureFacility {
     }
     const int code = c.sync_error();
     if (pixmap != None) XFreePixmap(c.display(), pixmap);
-    if (image == nullptr) throw CaptureError(failure_text("창 그림을 가져오지 못했어요.", c, code));
+    if (image == nullptr) {
+      // Most often the window closed while it was being read.
+      if (XGetWindowAttributes(c.display(), w, &attributes) == 0) throw CaptureError("창이 닫혀서 찍지 못했어요.");
+      throw CaptureError(failure_text("창 그림을 가져오지 못했어요.", c, code));
+    }
     Picture picture = to_rgba(image, g->top_attributes.visual, g->top_attributes.depth);
     XDestroyImage(image);
     return picture;
@@ -257,6 +268,62 @@ class X11Capture final : public CaptureFacility {
 
   std::unique_ptr<PointerSource> open_pointer() override;
 
+  // A menu or another override-redirect window, described for a click on it:
+  // its application and title are those of the window it belongs to when it
+  // names none itself. Nothing for the menus of a panel, which holds the tray:
+  // the recording's own tray menu is one of them.
+  std::optional<WindowInfo> describe_popup(std::uint64_t handle) {
+    Connection c;
+    const auto w = static_cast<Window>(handle);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(c.display(), w, &attributes) == 0) return std::nullopt;
+    std::vector<Window> related{w};
+    Window owner = None;
+    if (XGetTransientForHint(c.display(), w, &owner) != 0 && owner != None) related.push_back(owner);
+    if (auto leader = c.cardinals(w, "WM_CLIENT_LEADER", XA_WINDOW); leader && !leader->empty()) {
+      related.push_back(static_cast<Window>((*leader)[0]));
+    }
+    WindowInfo info;
+    info.handle = handle;
+    for (const Window r : related) {
+      if (auto pid = c.cardinals(r, "_NET_WM_PID", XA_CARDINAL); pid && !pid->empty()) {
+        info.process_id = static_cast<std::uint32_t>((*pid)[0]);
+        break;
+      }
+    }
+    if (info.process_id && is_panel_process(c, *info.process_id)) return std::nullopt;
+    const auto apps = app_index();
+    for (const Window r : related) {
+      if (XClassHint hint{}; XGetClassHint(c.display(), r, &hint) != 0) {
+        if (hint.res_name != nullptr) XFree(hint.res_name);
+        if (hint.res_class != nullptr) XFree(hint.res_class);
+        info.app = app_name(c, *apps, r, info.process_id);
+        break;
+      }
+    }
+    if (!info.app) info.app = app_name(c, *apps, w, info.process_id);
+    // A menu's own name is at best its program's; the window it opened from says more.
+    std::vector<Window> titled{w};
+    if (owner != None) titled.insert(titled.begin(), owner);
+    for (const Window r : titled) {
+      auto title = c.utf8_property(r, "_NET_WM_NAME");
+      if (!title || title->empty()) title = c.wm_name(r);
+      if (title && !title->empty()) {
+        info.title = std::move(title);
+        break;
+      }
+    }
+    int x = 0, y = 0;
+    if (Window child = None; XTranslateCoordinates(c.display(), w, c.root(), 0, 0, &x, &y, &child) != 0) {
+      info.frame =
+          Frame{x, y, static_cast<std::uint32_t>(attributes.width), static_cast<std::uint32_t>(attributes.height)};
+    }
+    info.minimized = false;
+    info.focused = false;
+    c.sync_error();
+    return info;
+  }
+
  private:
   std::shared_ptr<const freedesktop::AppNameIndex> app_index() {
     std::lock_guard lock(apps_mutex_);
@@ -282,6 +349,21 @@ class X11Capture final : public CaptureFacility {
     if (pid) keys.programs = program_names(*pid);
     if (keys.programs.empty() && keys.wm_class.empty() && keys.wm_instance.empty()) return std::nullopt;
     return freedesktop::application_name(apps, keys);
+  }
+
+  // Whether the process shows a dock (a panel) among the managed windows.
+  static bool is_panel_process(Connection& c, std::uint32_t pid) {
+    const auto list = c.cardinals(c.root(), "_NET_CLIENT_LIST", XA_WINDOW);
+    if (!list) return false;
+    const Atom dock = c.atom("_NET_WM_WINDOW_TYPE_DOCK");
+    for (const unsigned long w : *list) {
+      const auto types = c.cardinals(w, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+      if (!types || std::find(types->begin(), types->end(), dock) == types->end()) continue;
+      if (auto owner = c.cardinals(w, "_NET_WM_PID", XA_CARDINAL); owner && !owner->empty() && (*owner)[0] == pid) {
+        return true;
+      }
+    }
+    return false;
   }
 
   static std::optional<bool> is_minimized(Connection& c, Window w) {
@@ -378,60 +460,215 @@ class X11Capture final : public CaptureFacility {
   std::chrono::steady_clock::time_point apps_loaded_;
 };
 
-// The pointer on its own connection, with XInput 2 raw presses so a click
-// shorter than the sampling interval is not lost.
+// The pointer: positions sampled on one connection, and XInput 2 raw presses
+// read on a second one by a thread of their own the moment they arrive, so
+// the window under a press is judged while a menu that closes on release is
+// still there, and a press shorter than the sampling interval is not lost.
 class X11Pointer final : public PointerSource {
  public:
-  X11Pointer() {
-    int event = 0, error = 0;
-    if (XQueryExtension(c_.display(), "XInputExtension", &xi_opcode_, &event, &error) == 0) return;
-    int major = 2, minor = 2;
-    if (XIQueryVersion(c_.display(), &major, &minor) != Success) return;
-    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    XISetMask(bits, XI_RawButtonPress);
-    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
-    XISelectEvents(c_.display(), c_.root(), &mask, 1);
-    raw_presses_ = c_.sync_error() == 0;
+  explicit X11Pointer(X11Capture& capture) : capture_(capture) {
+    wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ < 0 || !select_raw_presses()) return;
+    try {
+      listener_ = std::thread([this] { listen(); });
+      reports_presses_ = true;
+    } catch (const std::system_error&) {
+      // Sampling alone still sees presses that last past a sample.
+    }
   }
+
+  ~X11Pointer() override {
+    if (listener_.joinable()) {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] const auto n = write(wake_, &one, sizeof one);
+      listener_.join();
+    }
+    if (wake_ >= 0) close(wake_);
+  }
+
+  X11Pointer(const X11Pointer&) = delete;
+  X11Pointer& operator=(const X11Pointer&) = delete;
 
   std::optional<PointerSample> sample() override {
     Window root = None, child = None;
     int rx = 0, ry = 0, wx = 0, wy = 0;
     unsigned int mask = 0;
-    // Raw events queued up to this reply are the presses since the previous
-    // sample, so none is counted twice.
     const bool on_screen = XQueryPointer(c_.display(), c_.root(), &root, &child, &rx, &ry, &wx, &wy, &mask) != 0;
     PointerSample s;
-    while (XPending(c_.display()) > 0) {
-      XEvent event;
-      XNextEvent(c_.display(), &event);
-      XGenericEventCookie* cookie = &event.xcookie;
-      if (raw_presses_ && cookie->type == GenericEvent && cookie->extension == xi_opcode_ &&
-          XGetEventData(c_.display(), cookie) != 0) {
-        if (cookie->evtype == XI_RawButtonPress && static_cast<XIRawEvent*>(cookie->data)->detail == 1) {
-          s.left_pressed_between = true;
-        }
-        XFreeEventData(c_.display(), cookie);
-      }
+    s.reports_presses = reports_presses_;
+    {
+      std::lock_guard lock(presses_mutex_);
+      s.presses.swap(presses_);
     }
-    if (!on_screen) return std::nullopt;
-    s.left_pressed = (mask & Button1Mask) != 0;
+    if (!on_screen && s.presses.empty()) return std::nullopt;
+    s.left_pressed = on_screen && (mask & Button1Mask) != 0;
     s.x = rx;
     s.y = ry;
-    if ((s.left_pressed || s.left_pressed_between) && child != None) {
-      XWindowAttributes a{};
-      s.over_popup = XGetWindowAttributes(c_.display(), child, &a) != 0 && a.override_redirect;
-    }
     return s;
   }
 
  private:
-  Connection c_;
+  bool select_raw_presses() {
+    Display* d = events_.display();
+    int event = 0, error = 0;
+    if (XQueryExtension(d, "XInputExtension", &xi_opcode_, &event, &error) == 0) return false;
+    int major = 2, minor = 2;
+    if (XIQueryVersion(d, &major, &minor) != Success) return false;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawButtonPress);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(d, events_.root(), &mask, 1);
+    // Menus are followed as they come and go, so a press is judged by what
+    // was open when it happened even if the menu closes before we ask.
+    XSelectInput(d, events_.root(), SubstructureNotifyMask);
+    if (events_.sync_error() != 0) return false;
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, events_.root(), &root, &parent, &children, &count) != 0) {
+      for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, children[i], &a) != 0 && a.override_redirect && a.map_state == IsViewable) {
+          popup_mapped(children[i],
+                       Frame{a.x, a.y, static_cast<std::uint32_t>(a.width), static_cast<std::uint32_t>(a.height)});
+        }
+      }
+      if (children != nullptr) XFree(children);
+    }
+    events_.sync_error();
+    return true;
+  }
+
+  // Each event is taken off the queue once, so each press is reported once.
+  void listen() {
+    Display* d = events_.display();
+    for (;;) {
+      while (XPending(d) > 0) {
+        XEvent event;
+        XNextEvent(d, &event);
+        if (event.type != GenericEvent) {
+          follow_popups(event);
+          continue;
+        }
+        XGenericEventCookie* cookie = &event.xcookie;
+        if (cookie->extension != xi_opcode_ || XGetEventData(d, cookie) == 0) continue;
+        const bool left_press =
+            cookie->evtype == XI_RawButtonPress && static_cast<XIRawEvent*>(cookie->data)->detail == 1;
+        XFreeEventData(d, cookie);
+        if (left_press) judge_press();
+      }
+      pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {wake_, POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+      if ((fds[1].revents & POLLIN) != 0) return;
+      if ((fds[0].revents & (POLLERR | POLLHUP)) != 0) return;
+    }
+  }
+
+  struct OpenPopup {
+    Window window = None;
+    Frame frame;
+    std::optional<WindowInfo> info;  // read when it opened
+  };
+
+  void popup_mapped(Window w, Frame frame) {
+    popup_gone(w);
+    OpenPopup popup{w, frame, std::nullopt};
+    try {
+      popup.info = capture_.describe_popup(w);
+    } catch (const CaptureError&) {
+      // Known to be there, but not whose: a press on it records nothing.
+    }
+    popups_.push_back(std::move(popup));
+  }
+
+  void popup_gone(Window w) {
+    std::erase_if(popups_, [w](const OpenPopup& p) { return p.window == w; });
+  }
+
+  void follow_popups(const XEvent& event) {
+    switch (event.type) {
+      case MapNotify:
+        if (event.xmap.event == events_.root() && event.xmap.override_redirect) {
+          XWindowAttributes a{};
+          if (XGetWindowAttributes(events_.display(), event.xmap.window, &a) != 0) {
+            popup_mapped(event.xmap.window,
+                         Frame{a.x, a.y, static_cast<std::uint32_t>(a.width), static_cast<std::uint32_t>(a.height)});
+          }
+          events_.sync_error();
+        }
+        break;
+      case UnmapNotify:
+        popup_gone(event.xunmap.window);
+        break;
+      case DestroyNotify:
+        popup_gone(event.xdestroywindow.window);
+        break;
+      case ReparentNotify:
+        if (event.xreparent.parent != events_.root()) popup_gone(event.xreparent.window);
+        break;
+      case ConfigureNotify:
+        for (auto& p : popups_) {
+          if (p.window != event.xconfigure.window) continue;
+          const auto& c = event.xconfigure;
+          p.frame = Frame{c.x, c.y, static_cast<std::uint32_t>(c.width), static_cast<std::uint32_t>(c.height)};
+          break;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The latest opened menu under the point; they lie above ordinary windows.
+  const OpenPopup* popup_at(std::int32_t x, std::int32_t y) const {
+    for (auto it = popups_.rbegin(); it != popups_.rend(); ++it) {
+      const Frame& f = it->frame;
+      if (f.x <= x && std::int64_t{x} < std::int64_t{f.x} + f.width && f.y <= y &&
+          std::int64_t{y} < std::int64_t{f.y} + f.height) {
+        return &*it;
+      }
+    }
+    return nullptr;
+  }
+
+  void judge_press() {
+    Window root = None, child = None;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    if (XQueryPointer(events_.display(), events_.root(), &root, &child, &rx, &ry, &wx, &wy, &mask) == 0) return;
+    PointerPress press;
+    press.x = rx;
+    press.y = ry;
+    press.judged = true;
+    if (const OpenPopup* popup = popup_at(rx, ry)) {
+      press.popup = true;
+      press.window = popup->info;
+      if (press.window) press.window->frame = popup->frame;
+    } else {
+      try {
+        const auto all = capture_.windows();
+        if (const WindowInfo* hit = window_at(all, rx, ry)) press.window = *hit;
+      } catch (const CaptureError&) {
+        // Nothing can be said about this press's window.
+      }
+    }
+    std::lock_guard lock(presses_mutex_);
+    presses_.push_back(std::move(press));
+  }
+
+  X11Capture& capture_;
+  Connection c_;       // the sampling thread's
+  Connection events_;  // the listener's
   int xi_opcode_ = 0;
-  bool raw_presses_ = false;
+  int wake_ = -1;
+  bool reports_presses_ = false;
+  std::vector<OpenPopup> popups_;  // mapped override-redirect windows, latest last; the listener's
+  std::mutex presses_mutex_;
+  std::vector<PointerPress> presses_;
+  std::thread listener_;
 };
 
-std::unique_ptr<PointerSource> X11Capture::open_pointer() { return std::make_unique<X11Pointer>(); }
+std::unique_ptr<PointerSource> X11Capture::open_pointer() { return std::make_unique<X11Pointer>(*this); }
 
 }  // namespace
 }  // namespace x11

@@ -41,14 +41,20 @@ int on_x_error(Display* display, XErrorEvent* event) {
   return previous != nullptr ? previous(display, event) : 0;
 }
 
+// Toolkits install their own handler when they start (GTK does while it
+// opens its display), which would leave our connections' errors unseen: put
+// ours back in front and hand it what is not ours.
+void claim_handler() {
+  const XErrorHandler current = XSetErrorHandler(on_x_error);
+  if (current == on_x_error) return;
+  std::lock_guard lock(routing().mutex);
+  routing().previous = current;
+}
+
 void install_handler_once_impl() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    XInitThreads();
-    XErrorHandler previous = XSetErrorHandler(on_x_error);
-    std::lock_guard lock(routing().mutex);
-    routing().previous = previous == on_x_error ? nullptr : previous;
-  });
+  std::call_once(once, [] { XInitThreads(); });
+  claim_handler();
 }
 
 std::string latin1_to_utf8(const unsigned char* text, std::size_t size) {

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +15,8 @@
 #include "main/identity.hpp"
 #include "main/open_external.hpp"
 #include "main/worker_pool.hpp"
+#include "platform/callback_guard.hpp"
+#include "platform/capture.hpp"
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
 #include "shell/bridge.hpp"
@@ -22,12 +25,47 @@
 #include "shell/permission_policy.hpp"
 #include "shell/process_service.hpp"
 #include "shell/shell_operation_router.hpp"
+#include "shell/startup_trace.hpp"
 
 namespace orvane::shell {
 namespace {
 
 // WebKit gives no address (null) before the first load.
 bool is_our_address(const char* uri) { return uri != nullptr && is_our_uri(uri); }
+
+using platform::c_callback;
+using platform::guarded;
+
+// The page's promise for one bridge message, answered at most once.
+class PageReply {
+ public:
+  PageReply(WebKitScriptMessageReply* reply, JSCContext* js)
+      : reply_(webkit_script_message_reply_ref(reply)), js_(JSC_CONTEXT(g_object_ref(js))) {}
+  ~PageReply() {
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(js_);
+  }
+  PageReply(const PageReply&) = delete;
+  PageReply& operator=(const PageReply&) = delete;
+
+  void send(const Outcome& outcome) noexcept {
+    if (sent_) return;
+    guarded(
+        [&] {
+          const std::string text = reply_text(outcome);
+          JSCValue* answer = jsc_value_new_string(js_, text.c_str());
+          sent_ = true;
+          webkit_script_message_reply_return_value(reply_, answer);
+          g_object_unref(answer);
+        },
+        [] {});
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* js_;
+  bool sent_ = false;
+};
 
 bool has_render_node() {
   std::error_code ec;
@@ -52,6 +90,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
   WebKitWebView* view = nullptr;
   int exit_code = 0;
   bool automation = false;
+  bool traced_first_load = false;
   CrashReload crash_reload;
   // Joined when the loop ends, while everything its tasks use still exists.
   std::unique_ptr<WorkerPool> pool = std::make_unique<WorkerPool>(4);
@@ -61,7 +100,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         [](gpointer p) -> gboolean {
-          (*static_cast<std::function<void()>*>(p))();
+          guarded([p] { (*static_cast<std::function<void()>*>(p))(); }, [] {});
           return G_SOURCE_REMOVE;
         },
         new std::function<void()>(std::move(task)), [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
@@ -133,17 +172,23 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
 
   // --- web view ---
 
+  static void finish_not_found(WebKitURISchemeRequest* request) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+  }
+
+  // Every request is finished: a failure to serve it finishes it as not found.
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
-    auto* self = static_cast<Impl*>(self_ptr);
+    guarded([&] { static_cast<Impl*>(self_ptr)->serve(request); }, [&] { finish_not_found(request); });
+  }
+
+  // Throws only before the request is finished.
+  void serve(WebKitURISchemeRequest* request) {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     std::optional<AssetStore::Asset> asset;
-    if (is_our_address(uri)) asset = self->context->assets.load(webkit_uri_scheme_request_get_path(request));
-    if (!asset) {
-      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
-      webkit_uri_scheme_request_finish_error(request, error);
-      g_error_free(error);
-      return;
-    }
+    if (is_our_address(uri)) asset = context->assets.load(webkit_uri_scheme_request_get_path(request));
+    if (!asset) return finish_not_found(request);
     const auto size = static_cast<gint64>(asset->bytes.size());
     GBytes* bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
@@ -164,25 +209,21 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                              gpointer self_ptr) {
     auto* self = static_cast<Impl*>(self_ptr);
-    char* text = jsc_value_to_json(value, 0);
-    const Json message = Json::parse(text ? text : "null", nullptr, false);
-    g_free(text);
-    const bool ours = self->view != nullptr && is_our_address(webkit_web_view_get_uri(self->view));
-    JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
-    webkit_script_message_reply_ref(reply);
-    self->bridge->handle(message, ours, [js, reply](const Outcome& outcome) {
-      const std::string reply_json = reply_text(outcome);
-      JSCValue* answer = jsc_value_new_string(js, reply_json.c_str());
-      webkit_script_message_reply_return_value(reply, answer);
-      g_object_unref(answer);
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(js);
-    });
+    const auto answer = std::make_shared<PageReply>(reply, jsc_value_get_context(value));
+    guarded(
+        [&] {
+          const std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_json(value, 0), g_free);
+          const bool ours = self->view != nullptr && is_our_address(webkit_web_view_get_uri(self->view));
+          self->bridge->handle_text(text ? text.get() : "null", ours,
+                                    [answer](const Outcome& outcome) { answer->send(outcome); });
+        },
+        [&] { answer->send(Outcome::failure(std::string(kCallFailed))); });
     return TRUE;
   }
 
-  void open_outside(const char* uri) {
-    if (uri != nullptr) (void)open_external(uri, launcher, env);
+  // Best effort: a link that cannot be opened is simply not opened.
+  void open_outside(const char* uri) noexcept {
+    if (uri != nullptr) guarded([&] { (void)open_external(uri, launcher, env); }, [] {});
   }
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -230,9 +271,37 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
 
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self_ptr) {
     auto* self = static_cast<Impl*>(self_ptr);
+    if (startup_tracing() && !self->traced_first_load) trace_load(view, event, self);
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const char* uri = webkit_web_view_get_uri(view);
     if (must_return_home(uri ? uri : "")) self->load_start_page();
+  }
+
+  // The first load's milestones: the web process has started it, and the
+  // page's own timings of its document and script once it has finished.
+  static void trace_load(WebKitWebView* view, WebKitLoadEvent event, Impl* self) {
+    if (event == WEBKIT_LOAD_STARTED) startup_mark("web-process");
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    self->traced_first_load = true;
+    constexpr const char* kTimings =
+        "(() => { const n = performance.getEntriesByType('navigation')[0];"
+        " return [performance.timeOrigin + n.responseEnd, performance.timeOrigin + n.domContentLoadedEventEnd]"
+        ".join(' '); })()";
+    webkit_web_view_evaluate_javascript(view, kTimings, -1, nullptr, nullptr, nullptr,
+                                        c_callback<&Impl::on_page_timings>, nullptr);
+  }
+
+  static void on_page_timings(GObject* source, GAsyncResult* result, gpointer) {
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+    if (value == nullptr) return;
+    char* text = jsc_value_to_string(value);
+    double document = 0, script = 0;
+    if (text != nullptr && std::sscanf(text, "%lf %lf", &document, &script) == 2) {
+      startup_mark_at("document", document);
+      startup_mark_at("script", script);
+    }
+    g_free(text);
+    g_object_unref(value);
   }
 
   static PermissionRequest permission_kind(WebKitPermissionRequest* request) {
@@ -275,15 +344,21 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
       webkit_web_view_reload(view);
       return TRUE;
     }
-    g_timeout_add(
-        static_cast<guint>(delay.count()),
-        +[](gpointer p) -> gboolean {
-          auto* impl = static_cast<Impl*>(p);
-          if (impl->view != nullptr) webkit_web_view_reload(impl->view);
-          return G_SOURCE_REMOVE;
-        },
-        self);
+    g_timeout_add(static_cast<guint>(delay.count()), c_callback<&Impl::reload_later, G_SOURCE_REMOVE>, self);
     return TRUE;
+  }
+
+  static gboolean reload_later(gpointer self_ptr) {
+    auto* self = static_cast<Impl*>(self_ptr);
+    if (self->view != nullptr) webkit_web_view_reload(self->view);
+    return G_SOURCE_REMOVE;
+  }
+
+  static void on_destroy(GtkWidget*, gpointer self_ptr) {
+    auto* self = static_cast<Impl*>(self_ptr);
+    self->window = nullptr;
+    self->view = nullptr;
+    gtk_main_quit();
   }
 
   static WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer self_ptr) {
@@ -295,7 +370,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     webkit_application_info_set_name(info, std::string(kProductName).c_str());
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), self_ptr);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(c_callback<&Impl::on_automation_view>), self_ptr);
   }
 
   void load_start_page() {
@@ -327,20 +402,23 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     WebKitWebContext* web = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
+    // The page runs remote scripts: its process gets no more of the system than it needs.
+    webkit_web_context_set_sandbox_enabled(web, TRUE);
 
     const std::string scheme(kScheme);
-    webkit_web_context_register_uri_scheme(web, scheme.c_str(), on_scheme_request, this, nullptr);
+    webkit_web_context_register_uri_scheme(web, scheme.c_str(), c_callback<&Impl::on_scheme_request>, this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
     if (automation) {
       webkit_web_context_set_automation_allowed(web, TRUE);
-      g_signal_connect(web, "automation-started", G_CALLBACK(on_automation_started), this);
+      g_signal_connect(web, "automation-started", G_CALLBACK(c_callback<&Impl::on_automation_started>), this);
     }
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "orvane", nullptr);
-    g_signal_connect(content, "script-message-with-reply-received::orvane", G_CALLBACK(on_message), this);
+    g_signal_connect(content, "script-message-with-reply-received::orvane", G_CALLBACK(c_callback<&Impl::on_message>),
+                     this);
     const std::string allow = std::string(kOrigin) + "/*";
     const char* allow_list[] = {allow.c_str(), nullptr};
     const std::string script = bridge_page_script(bridge->secret());
@@ -364,15 +442,16 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "user-content-manager", content,
                                         "settings", settings, "is-controlled-by-automation", automation ? TRUE : FALSE,
                                         nullptr));
+    startup_mark("web-view");
     g_object_unref(settings);
     g_object_unref(content);
     g_object_unref(web);
 
-    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
-    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
-    g_signal_connect(view, "permission-request", G_CALLBACK(on_permission), this);
-    g_signal_connect(view, "create", G_CALLBACK(on_create), this);
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_gone), this);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(c_callback<&Impl::on_decide_policy>), this);
+    g_signal_connect(view, "load-changed", G_CALLBACK(c_callback<&Impl::on_load_changed>), this);
+    g_signal_connect(view, "permission-request", G_CALLBACK(c_callback<&Impl::on_permission>), this);
+    g_signal_connect(view, "create", G_CALLBACK(c_callback<&Impl::on_create>), this);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(c_callback<&Impl::on_web_process_gone>), this);
 
     const WindowConfig& cfg = context->window;
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -385,13 +464,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     hints.min_height = cfg.min_height;
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-    g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self_ptr) {
-                       auto* self = static_cast<Impl*>(self_ptr);
-                       self->window = nullptr;
-                       self->view = nullptr;
-                       gtk_main_quit();
-                     }),
-                     this);
+    g_signal_connect(window, "destroy", G_CALLBACK(c_callback<&Impl::on_destroy>), this);
     load_start_page();
     gtk_widget_show_all(window);
     gtk_window_present(GTK_WINDOW(window));
@@ -401,7 +474,20 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
 Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>()) {
   g_set_prgname("orvane");
   g_set_application_name(std::string(kProductName).c_str());
+  // Without a render node the DMA-BUF renderer still loads a software GL
+  // stack and makes GL contexts for nothing (about 120 ms of a cold start).
+  // Set before any WebKit object exists; its processes inherit it; a value
+  // of the user's own stays. Worth re-checking with each WebKitGTK upgrade.
+  if (!has_render_node()) {
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    // Only software GL is left, and with acceleration off nothing is drawn
+    // with it: the plain rasteriser sets up without compiling shaders and
+    // keeps about 70 MiB off the UI and page processes.
+    g_setenv("GALLIUM_DRIVER", "softpipe", FALSE);
+  }
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
+  // The toolkit has just installed its own X error handler over ours.
+  platform::prepare_capture_threads();
   // The app takes no arguments of its own.
   (void)argc;
   (void)argv;
@@ -447,6 +533,8 @@ void Application::open_main_window() {
 int Application::run() {
   gtk_main();
   if (impl_->window != nullptr) gtk_widget_destroy(impl_->window);
+  // The app ends now, whatever the network does: transfers stop, queued work is dropped.
+  if (impl_->updater) impl_->updater->shut_down();
   impl_->pool.reset();
   return impl_->exit_code;
 }

@@ -1,31 +1,39 @@
 // The recording tray on GTK: a status notifier item where the desktop has a
-// host for it (the library falls back to an XEmbed icon by itself), else an
-// XEmbed status icon. A desktop without any tray simply shows nothing.
+// host for it, else an XEmbed status icon. A desktop without any tray simply
+// shows nothing. Either way the icon is the application's own picture.
+#include "shell/tray.hpp"
+
 #include <gtk/gtk.h>
-#if ORVANE_HAVE_APPINDICATOR
-G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-#include <libayatana-appindicator/app-indicator.h>
-G_GNUC_END_IGNORE_DEPRECATIONS
-#endif
 
 #include <functional>
 #include <string>
 
-#include "shell/tray.hpp"
+#include "platform/callback_guard.hpp"
+#include "shell/gtk/status_notifier.gtk.hpp"
 
 namespace orvane::shell {
 namespace {
 
 using pc_capture::TrayChoice;
+using platform::c_callback;
 
 constexpr const char* kTrayId = "orvane-workflow";
 constexpr const char* kTooltip = "Orvane — PC 작업 기록 중";
-constexpr const char* kFallbackIcon = "media-record";
 
-// The application's window icon as a theme name, when it has one.
-std::string window_icon_name() {
-  const gchar* name = gtk_window_get_default_icon_name();
-  return name != nullptr && *name != '\0' ? name : kFallbackIcon;
+struct MenuChoice {
+  const char* id;
+  const char* text;
+  TrayChoice choice;
+};
+constexpr MenuChoice kMenu[] = {{"workflow-stop", "다 했어요", TrayChoice::Stop},
+                                {"workflow-open", "Orvane 열기", TrayChoice::Open}};
+
+// The window icon the application set from its own picture.
+GdkPixbuf* window_icon() {
+  GList* icons = gtk_window_get_default_icon_list();
+  GdkPixbuf* icon = icons != nullptr ? GDK_PIXBUF(g_object_ref(icons->data)) : nullptr;
+  g_list_free(icons);
+  return icon;
 }
 
 class GtkRecordingTray final : public pc_capture::RecordingTray {
@@ -35,48 +43,17 @@ class GtkRecordingTray final : public pc_capture::RecordingTray {
   bool show(std::function<void(TrayChoice)> on_choice) override {
     hide();
     on_choice_ = std::move(on_choice);
-    menu_ = gtk_menu_new();
-    g_object_ref_sink(menu_);
-    add_item("workflow-stop", "다 했어요", TrayChoice::Stop);
-    add_item("workflow-open", "Orvane 열기", TrayChoice::Open);
-    gtk_widget_show_all(menu_);
-    const std::string icon = window_icon_name();
-#if ORVANE_HAVE_APPINDICATOR
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    indicator_ = app_indicator_new(kTrayId, icon.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
-    if (indicator_ == nullptr) return false;
-    app_indicator_set_title(indicator_, kTooltip);
-    app_indicator_set_menu(indicator_, GTK_MENU(menu_));
-    app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
-    G_GNUC_END_IGNORE_DEPRECATIONS
-#else
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    GList* icons = gtk_window_get_default_icon_list();
-    status_icon_ = icons != nullptr ? gtk_status_icon_new_from_pixbuf(GDK_PIXBUF(icons->data))
-                                    : gtk_status_icon_new_from_icon_name(icon.c_str());
-    g_list_free(icons);
-    if (status_icon_ == nullptr) return false;
-    gtk_status_icon_set_name(status_icon_, kTrayId);
-    gtk_status_icon_set_title(status_icon_, kTooltip);
-    gtk_status_icon_set_tooltip_text(status_icon_, kTooltip);
-    g_signal_connect(status_icon_, "activate", G_CALLBACK(on_status_activate), this);
-    g_signal_connect(status_icon_, "popup-menu", G_CALLBACK(on_status_popup), this);
-    gtk_status_icon_set_visible(status_icon_, TRUE);
-    G_GNUC_END_IGNORE_DEPRECATIONS
-#endif
-    return true;
+    GdkPixbuf* icon = window_icon();
+    std::vector<StatusMenuEntry> entries;
+    for (const auto& m : kMenu) entries.push_back({m.text, [this, c = m.choice] { choose(c); }});
+    item_ = StatusNotifierItem::create(kTrayId, kTooltip, status_pixmaps(icon, {22, 32, 48, 64}), std::move(entries));
+    if (!item_) show_status_icon(icon);
+    if (icon != nullptr) g_object_unref(icon);
+    return item_ != nullptr || status_icon_ != nullptr;
   }
 
   void hide() override {
-#if ORVANE_HAVE_APPINDICATOR
-    if (indicator_ != nullptr) {
-      G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-      app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_PASSIVE);
-      G_GNUC_END_IGNORE_DEPRECATIONS
-      g_object_unref(indicator_);
-      indicator_ = nullptr;
-    }
-#else
+    item_.reset();
     if (status_icon_ != nullptr) {
       G_GNUC_BEGIN_IGNORE_DEPRECATIONS
       gtk_status_icon_set_visible(status_icon_, FALSE);
@@ -84,7 +61,6 @@ class GtkRecordingTray final : public pc_capture::RecordingTray {
       g_object_unref(status_icon_);
       status_icon_ = nullptr;
     }
-#endif
     if (menu_ != nullptr) {
       gtk_widget_destroy(menu_);
       g_object_unref(menu_);
@@ -93,34 +69,48 @@ class GtkRecordingTray final : public pc_capture::RecordingTray {
   }
 
  private:
-  void add_item(const char* id, const char* text, TrayChoice choice) {
-    GtkWidget* item = gtk_menu_item_new_with_label(text);
-    gtk_widget_set_name(item, id);
-    g_object_set_data(G_OBJECT(item), "orvane-choice", GINT_TO_POINTER(static_cast<int>(choice) + 1));
-    g_signal_connect(item, "activate", G_CALLBACK(on_item), this);
-    gtk_menu_shell_append(GTK_MENU_SHELL(menu_), item);
+  void choose(TrayChoice choice) {
+    // The handler may hide this tray; keep it alive for the call.
+    const auto handler = on_choice_;
+    if (handler) handler(choice);
+  }
+
+  void show_status_icon(GdkPixbuf* icon) {
+    if (icon == nullptr) return;
+    menu_ = gtk_menu_new();
+    g_object_ref_sink(menu_);
+    for (const auto& m : kMenu) {
+      GtkWidget* item = gtk_menu_item_new_with_label(m.text);
+      gtk_widget_set_name(item, m.id);
+      g_object_set_data(G_OBJECT(item), "orvane-choice", GINT_TO_POINTER(static_cast<int>(m.choice) + 1));
+      g_signal_connect(item, "activate", G_CALLBACK(c_callback<&GtkRecordingTray::on_item>), this);
+      gtk_menu_shell_append(GTK_MENU_SHELL(menu_), item);
+    }
+    gtk_widget_show_all(menu_);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    status_icon_ = gtk_status_icon_new_from_pixbuf(icon);
+    gtk_status_icon_set_name(status_icon_, kTrayId);
+    gtk_status_icon_set_title(status_icon_, kTooltip);
+    gtk_status_icon_set_tooltip_text(status_icon_, kTooltip);
+    g_signal_connect(status_icon_, "activate", G_CALLBACK(c_callback<&GtkRecordingTray::on_status_activate>), this);
+    g_signal_connect(status_icon_, "popup-menu", G_CALLBACK(c_callback<&GtkRecordingTray::on_status_popup>), this);
+    gtk_status_icon_set_visible(status_icon_, TRUE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
   }
 
   static void on_item(GtkMenuItem* item, gpointer self_ptr) {
-    auto* self = static_cast<GtkRecordingTray*>(self_ptr);
     const int value = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "orvane-choice")) - 1;
-    // The handler may hide this tray; keep it alive for the call.
-    const auto handler = self->on_choice_;
-    if (handler) handler(static_cast<TrayChoice>(value));
+    static_cast<GtkRecordingTray*>(self_ptr)->choose(static_cast<TrayChoice>(value));
   }
-
-#if !ORVANE_HAVE_APPINDICATOR
   static void on_status_activate(GtkStatusIcon*, gpointer self_ptr) {
-    auto* self = static_cast<GtkRecordingTray*>(self_ptr);
-    gtk_menu_popup_at_pointer(GTK_MENU(self->menu_), nullptr);
+    gtk_menu_popup_at_pointer(GTK_MENU(static_cast<GtkRecordingTray*>(self_ptr)->menu_), nullptr);
   }
   static void on_status_popup(GtkStatusIcon*, guint, guint, gpointer self_ptr) {
     on_status_activate(nullptr, self_ptr);
   }
+
+  std::unique_ptr<StatusNotifierItem> item_;
   GtkStatusIcon* status_icon_ = nullptr;
-#else
-  AppIndicator* indicator_ = nullptr;
-#endif
   GtkWidget* menu_ = nullptr;
   std::function<void(TrayChoice)> on_choice_;
 };

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "platform/process.hpp"
@@ -60,6 +61,69 @@ int write_all(int fd, std::span<const std::uint8_t> bytes) {
   return 0;
 }
 
+// The new executable while it is written beside the old one. Where the system
+// allows, it has no name until it is whole, so a crash or a kill mid-copy
+// leaves nothing behind; otherwise it gets a hidden temporary name at once.
+// Either way the name is removed again unless the file was put in place.
+class PendingFile {
+ public:
+  PendingFile(const std::filesystem::path& folder, std::string pattern) : pattern_(std::move(pattern)) {
+#ifdef O_TMPFILE
+    // Named later through /proc, so only where it is mounted.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+      fd_ = Fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0700));
+      if (fd_.get() >= 0) return;
+    }
+#endif
+    path_ = pattern_;
+    fd_ = Fd(::mkostemp(path_.data(), O_CLOEXEC));
+    if (fd_.get() < 0) {
+      path_.clear();
+      install_failed(folder.string(), errno);
+    }
+  }
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+  ~PendingFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+  int fd() const { return fd_.get(); }
+  const std::string& where() const { return path_.empty() ? pattern_ : path_; }
+
+  // Gives a nameless file its temporary name, next to where it goes.
+  void name() {
+    if (!path_.empty()) return;
+    const std::string from = "/proc/self/fd/" + std::to_string(fd_.get());
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string candidate = pattern_;
+      for (std::size_t i = candidate.size() - 6; i < candidate.size(); ++i) {
+        candidate[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+      }
+      if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        path_ = std::move(candidate);
+        return;
+      }
+      if (errno != EEXIST) install_failed(pattern_, errno);
+    }
+    install_failed(pattern_, EEXIST);
+  }
+
+  // Closes it, reporting a failed close as a failed write.
+  void close() {
+    if (const int err = fd_.close_checked()) install_failed(where(), err);
+  }
+
+  // The file is in place under its final name; nothing to remove.
+  void placed() { path_.clear(); }
+
+ private:
+  std::string pattern_;  // ends in XXXXXX
+  std::string path_;     // its temporary name, once it has one
+  Fd fd_;
+};
+
 // Swaps the new executable in next to the running one: a temporary file in
 // the same folder, renamed over the old name, so the name always holds one
 // whole executable.
@@ -67,33 +131,30 @@ class ExecutableSwap final : public ReleaseInstaller {
  public:
   explicit ExecutableSwap(std::filesystem::path target) : target_(std::move(target)) {}
 
-  void install(const StagedFile& release) override {
+  void install(const StagedFile& release, std::stop_token stop) override {
     if (target_.empty()) throw UpdateError("업데이트를 설치하지 못했어요. 실행 파일 위치를 찾지 못했어요.");
     const auto folder = target_.parent_path();
-    std::string temp = (folder / ("." + target_.filename().string() + ".update-XXXXXX")).string();
-    Fd out(::mkstemp(temp.data()));
-    if (out.get() < 0) install_failed(folder.string(), errno);
-    struct Cleanup {
-      const std::string& path;
-      bool armed = true;
-      ~Cleanup() {
-        if (armed) ::unlink(path.c_str());
-      }
-    } cleanup{temp};
+    PendingFile out(folder, (folder / ("." + target_.filename().string() + ".update-XXXXXX")).string());
+    const auto stop_if_asked = [&stop] {
+      if (stop.stop_requested()) throw UpdateError("앱을 닫는 중이라 업데이트 설치를 멈췄어요.");
+    };
 
     const auto read = release.reader();
     std::array<std::uint8_t, 64 * 1024> buffer{};
     std::uint64_t copied = 0;
     while (const std::size_t n = read(buffer)) {
-      if (const int err = write_all(out.get(), {buffer.data(), n})) install_failed(temp, err);
+      stop_if_asked();
+      if (const int err = write_all(out.fd(), {buffer.data(), n})) install_failed(out.where(), err);
       copied += n;
     }
     if (copied != release.size()) throw UpdateError("업데이트를 설치하지 못했어요. 내려받은 파일을 다 읽지 못했어요.");
-    if (::fchmod(out.get(), 0755) != 0) install_failed(temp, errno);
-    if (::fsync(out.get()) != 0) install_failed(temp, errno);
-    if (const int err = out.close_checked()) install_failed(temp, err);
-    if (::rename(temp.c_str(), target_.c_str()) != 0) install_failed(target_.string(), errno);
-    cleanup.armed = false;
+    if (::fchmod(out.fd(), 0755) != 0) install_failed(out.where(), errno);
+    if (::fsync(out.fd()) != 0) install_failed(out.where(), errno);
+    stop_if_asked();
+    out.name();
+    out.close();
+    if (::rename(out.where().c_str(), target_.c_str()) != 0) install_failed(target_.string(), errno);
+    out.placed();
     // The rename itself is durable only once the folder is synced.
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
@@ -149,7 +210,8 @@ ContentReader StagedFile::reader() const {
 }
 
 std::unique_ptr<ReleaseInstaller> make_release_installer(const UpdateConfig& config) {
-  return std::make_unique<ExecutableSwap>(config.install_target.empty() ? platform::current_executable() : config.install_target);
+  return std::make_unique<ExecutableSwap>(config.install_target.empty() ? platform::current_executable()
+                                                                        : config.install_target);
 }
 
 }  // namespace orvane::shell

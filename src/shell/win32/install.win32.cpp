@@ -149,7 +149,9 @@ class PassiveInstaller final : public ReleaseInstaller {
  public:
   explicit PassiveInstaller(std::string mode) : mode_(std::move(mode)) {}
 
-  void install(const StagedFile& release) override {
+  void install(const StagedFile& release, std::stop_token stop) override {
+    // Once the installer runs it owns the files; a closing app does not start it.
+    if (stop.stop_requested()) throw UpdateError("앱을 닫는 중이라 업데이트 설치를 멈췄어요.");
     std::array<wchar_t, MAX_PATH + 1> system{};
     if (GetSystemDirectoryW(system.data(), static_cast<UINT>(system.size())) == 0) {
       throw UpdateError("업데이트를 설치하지 못했어요: " + system_text(GetLastError()));

@@ -1,104 +1,212 @@
-// Benchmark, not a test: cold start to first paint, idle memory of the whole
-// app and the executable's size, beside Chromium showing the same interface
-// in the same run. Prints figures and ratios; asserts nothing.
+// Benchmark, not a test: cold start to the login screen and idle memory of the
+// whole process tree, the app beside Chromium showing the same built
+// interface, measured alike: the same unprivileged user (a throwaway one when
+// run as root) so both run with their sandboxes as a user's would, a fresh
+// HOME for every run of either, the same display and session bus, runs
+// interleaved. Prints figures, spreads and ratios; asserts nothing.
+//
+//   BENCH_RUNS (11)        rounds; each starts both, in alternating order
+//   BENCH_IDLE_MS (10000)  idle time on the login screen before memory is read
+//   BENCH_APP_<NAME>       passed to the app only, as NAME (to try a switch)
 import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { appBinary, buildDir, homeEnv, makeHome } from '../lib/app.ts';
+import { appBinary, buildDir } from '../lib/app.ts';
 
-const runs = Number(process.env.BENCH_RUNS ?? 3);
-const idleMs = Number(process.env.BENCH_IDLE_MS ?? 4000);
+const runs = Math.max(1, Number(process.env.BENCH_RUNS ?? 11));
+const idleMs = Number(process.env.BENCH_IDLE_MS ?? 10000);
 const distDir = path.join(buildDir, 'renderer-dist');
+const probe = path.join(buildDir, 'first-paint-probe');
 
-function treePids(root: number): number[] {
-  const children = new Map<number, number[]>();
+// ---- the user both engines run as ----
+
+interface RunAs {
+  uid: number;
+  gid: number;
+  name: string;
+  cleanup: () => void;
+}
+
+function benchUser(): RunAs {
+  const uid = process.getuid?.() ?? 0;
+  if (uid !== 0) {
+    return { uid, gid: process.getgid?.() ?? uid, name: os.userInfo().username, cleanup: () => undefined };
+  }
+  const name = `orvbench${process.pid % 100000}`;
+  execFileSync('useradd', ['--system', '--no-create-home', '--shell', '/usr/sbin/nologin', name]);
+  const id = (flag: string) => Number(execFileSync('id', [flag, name], { encoding: 'utf8' }).trim());
+  return {
+    uid: id('-u'),
+    gid: id('-g'),
+    name,
+    cleanup: () => execFileSync('userdel', [name], { stdio: 'ignore' }),
+  };
+}
+
+function freshHome(user: RunAs, label: string): string {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), `orvane-bench-${label}-`));
+  for (const dir of ['.local/share', '.cache', '.config']) fs.mkdirSync(path.join(home, dir), { recursive: true });
+  execFileSync('chown', ['-R', `${user.uid}:${user.gid}`, home]);
+  return home;
+}
+
+// A session bus of the bench user's own, shared by both engines.
+async function sessionBus(user: RunAs): Promise<{ address: string; stop: () => void }> {
+  const daemon = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
+    uid: user.uid,
+    gid: user.gid,
+    env: { PATH: process.env.PATH, HOME: os.tmpdir() },
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const address = await new Promise<string>((resolve, reject) => {
+    let out = '';
+    daemon.stdout!.setEncoding('utf8').on('data', (c: string) => {
+      out += c;
+      if (out.includes('\n')) resolve(out.trim());
+    });
+    daemon.once('exit', () => reject(new Error('the session bus did not start')));
+  });
+  return { address, stop: () => daemon.kill() };
+}
+
+const appOnlyEnv = Object.fromEntries(
+  Object.entries(process.env)
+    .filter(([k]) => k.startsWith('BENCH_APP_'))
+    .map(([k, v]) => [k.slice('BENCH_APP_'.length), v]),
+);
+
+function envFor(home: string, bus: string): NodeJS.ProcessEnv {
+  return {
+    PATH: process.env.PATH,
+    DISPLAY: process.env.DISPLAY,
+    LANG: process.env.LANG ?? 'C.UTF-8',
+    HOME: home,
+    XDG_DATA_HOME: path.join(home, '.local/share'),
+    XDG_CACHE_HOME: path.join(home, '.cache'),
+    XDG_CONFIG_HOME: path.join(home, '.config'),
+    XDG_RUNTIME_DIR: home,
+    DBUS_SESSION_BUS_ADDRESS: bus,
+  };
+}
+
+// ---- process trees and their memory ----
+
+interface Proc {
+  pid: number;
+  ppid: number;
+  name: string;
+}
+
+function processes(): Proc[] {
+  const out: Proc[] = [];
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
       const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      children.set(ppid, [...(children.get(ppid) ?? []), Number(entry)]);
+      // Chromium rewrites its command line into one string; split on both.
+      const argv = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8').replace(/\0/g, ' ').trim();
+      const type = /--type=(\S+)/.exec(argv)?.[1];
+      const base = path.basename(argv.split(' ')[0] ?? '');
+      out.push({ pid: Number(entry), ppid, name: type ? `${base} ${type}` : base });
     } catch {
       // gone
     }
   }
-  const out: number[] = [];
+  return out;
+}
+
+function tree(root: number): Proc[] {
+  const all = processes();
+  const out: Proc[] = [];
   const walk = (pid: number) => {
-    out.push(pid);
-    for (const c of children.get(pid) ?? []) walk(c);
+    const self = all.find((p) => p.pid === pid);
+    if (self) out.push(self);
+    for (const child of all.filter((p) => p.ppid === pid)) walk(child.pid);
   };
   walk(root);
   return out;
 }
 
-function pssMiB(root: number): number {
-  let kb = 0;
-  for (const pid of treePids(root)) {
-    try {
-      const m = /^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-      kb += Number(m?.[1] ?? 0);
-    } catch {
-      // gone
-    }
+// Proportional (PSS) and private (USS) set sizes in KiB. PSS splits each
+// shared page among every process on the machine that maps it, so another
+// browser or web view running at the same time lowers it; USS counts only
+// pages no other process maps, which undercounts what a tree shares within.
+function memoryKiB(pid: number): { pss: number; uss: number } {
+  try {
+    const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+    const field = (name: string) => Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0);
+    return { pss: field('Pss'), uss: field('Private_Clean') + field('Private_Dirty') };
+  } catch {
+    return { pss: 0, uss: 0 };
   }
-  return kb / 1024;
 }
 
-const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
-
-// First paint as a person sees it: the moment the window shows the interface
-// (many distinct colours instead of an empty background), read off the X server.
-function watchFirstPaint(pid: number): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const probe = spawn(path.join(buildDir, 'first-paint-probe'), [String(pid)], {
-      stdio: ['ignore', 'pipe', 'inherit'],
-    });
-    let out = '';
-    probe.stdout.setEncoding('utf8').on('data', (c: string) => (out += c));
-    probe.once('close', (code) =>
-      code === 0 ? resolve(Number(out.trim())) : reject(new Error('no first paint seen')),
-    );
-  });
+// PSS of each process of the tree summed by process kind, and the tree's USS, in MiB.
+function treeMemory(root: number): { pss: Map<string, number>; uss: number } {
+  const pss = new Map<string, number>();
+  let uss = 0;
+  for (const p of tree(root)) {
+    const m = memoryKiB(p.pid);
+    pss.set(p.name, (pss.get(p.name) ?? 0) + m.pss / 1024);
+    uss += m.uss / 1024;
+  }
+  return { pss, uss };
 }
 
 async function stopTree(child: ChildProcess): Promise<void> {
-  const tree = treePids(child.pid!);
+  const procs = tree(child.pid!);
   child.kill();
   await new Promise((r) => (child.exitCode === null ? child.once('exit', r) : r(null)));
-  for (const pid of tree) {
+  for (const p of procs) {
     try {
-      process.kill(pid, 'SIGKILL');
+      process.kill(p.pid, 'SIGKILL');
     } catch {
       // already gone
     }
   }
 }
 
-async function measure(
-  command: string,
-  args: string[],
-  env: NodeJS.ProcessEnv,
-): Promise<{ paint: number; memory: number }> {
-  const t0 = Date.now();
-  const child = spawn(command, args, { env, stdio: 'ignore' });
-  try {
-    const paintedAt = await watchFirstPaint(child.pid!);
-    await sleep(idleMs);
-    return { paint: paintedAt - t0, memory: pssMiB(child.pid!) };
-  } finally {
-    await stopTree(child);
-  }
+// ---- one start ----
+
+interface Run {
+  login: number; // ms from spawn to the login screen on screen
+  marks: Map<string, number>; // the app's own milestones, ms from spawn
+  memory: Map<string, number>; // PSS by process kind
+  uss: number;
 }
 
-async function appRun(): Promise<{ paint: number; memory: number }> {
-  const home = makeHome('bench');
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+function watchLogin(pid: number): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const watcher = spawn(probe, [String(pid)], { stdio: ['ignore', 'pipe', 'inherit'] });
+    let out = '';
+    watcher.stdout.setEncoding('utf8').on('data', (c: string) => (out += c));
+    watcher.once('close', (code) =>
+      code === 0 ? resolve(Number(out.trim())) : reject(new Error('the login screen never showed')),
+    );
+  });
+}
+
+async function start(command: string, args: string[], user: RunAs, env: NodeJS.ProcessEnv): Promise<Run> {
+  const t0 = Date.now();
+  const child = spawn(command, args, { env, uid: user.uid, gid: user.gid, stdio: ['ignore', 'ignore', 'pipe'] });
+  const marks = new Map<string, number>();
+  let err = '';
+  child.stderr!.setEncoding('utf8').on('data', (chunk: string) => {
+    err += chunk;
+    for (const m of err.matchAll(/^orvane-startup (\S+) ([\d.]+)$/gm)) marks.set(m[1], Number(m[2]) - t0);
+  });
   try {
-    return await measure(appBinary, [], homeEnv(home));
+    const login = (await watchLogin(child.pid!)) - t0;
+    await sleep(idleMs);
+    const memory = treeMemory(child.pid!);
+    return { login, marks, memory: memory.pss, uss: memory.uss };
   } finally {
-    fs.rmSync(home, { recursive: true, force: true });
+    await stopTree(child);
   }
 }
 
@@ -124,68 +232,139 @@ function chromiumPath(): string {
   return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
 }
 
-async function chromiumRun(url: string): Promise<{ paint: number; memory: number }> {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvane-bench-chromium-'));
-  const args = [
-    `--user-data-dir=${profile}`,
-    `--app=${url}`,
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    '--disable-gpu',
-    '--window-size=1200,800',
-  ];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  try {
-    return await measure(chromiumPath(), args, process.env);
-  } finally {
-    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-  }
-}
+// ---- figures ----
 
-function zstdSize(file: string): number {
-  return execFileSync('zstd', ['-19', '-c', file]).length;
+const sorted = (xs: number[]) => [...xs].sort((a, b) => a - b);
+function quantile(xs: number[], q: number): number {
+  const s = sorted(xs);
+  const at = (s.length - 1) * q;
+  const lo = Math.floor(at);
+  return s[lo] + (s[Math.min(lo + 1, s.length - 1)] - s[lo]) * (at - lo);
+}
+const median = (xs: number[]) => quantile(xs, 0.5);
+const spread = (xs: number[]) =>
+  `median ${median(xs).toFixed(0)}, IQR ${quantile(xs, 0.25).toFixed(0)}–${quantile(xs, 0.75).toFixed(0)}, ` +
+  `range ${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)}`;
+const total = (m: Map<string, number>) => [...m.values()].reduce((a, b) => a + b, 0);
+
+function memoryTable(label: string, runsOf: Run[]) {
+  const kinds = [...new Set(runsOf.flatMap((r) => [...r.memory.keys()]))];
+  console.log(`${label}: PSS after ${idleMs / 1000} s on the login screen (median MiB per process kind)`);
+  for (const kind of kinds) {
+    const values = runsOf.map((r) => r.memory.get(kind) ?? 0);
+    console.log(`  ${kind.padEnd(40)} ${median(values).toFixed(1).padStart(7)}`);
+  }
 }
 
 async function main() {
-  const appPaint: number[] = [];
-  const appMem: number[] = [];
-  const crPaint: number[] = [];
-  const crMem: number[] = [];
+  const user = benchUser();
+  const bus = await sessionBus(user);
   const site = await serveDist();
+  // The built files must be readable by the bench user.
+  fs.accessSync(appBinary, fs.constants.R_OK);
+  const app: Run[] = [];
+  const chromium: Run[] = [];
   try {
     for (let i = 0; i < runs; i++) {
-      const app = await appRun();
-      appPaint.push(app.paint);
-      appMem.push(app.memory);
-      const cr = await chromiumRun(site.url);
-      crPaint.push(cr.paint);
-      crMem.push(cr.memory);
+      const runApp = async () => {
+        const home = freshHome(user, 'app');
+        try {
+          app.push(
+            await start(appBinary, [], user, {
+              ...envFor(home, bus.address),
+              ...appOnlyEnv,
+              ORVANE_STARTUP_TRACE: '1',
+            }),
+          );
+        } finally {
+          fs.rmSync(home, { recursive: true, force: true });
+        }
+      };
+      const runChromium = async () => {
+        const home = freshHome(user, 'chromium');
+        const args = [
+          `--user-data-dir=${path.join(home, '.config/chromium')}`,
+          `--app=${site.url}`,
+          '--no-first-run',
+          '--no-default-browser-check',
+          '--disable-background-networking',
+          '--disable-component-update',
+          '--disable-sync',
+          '--disable-gpu',
+          '--window-size=1200,800',
+        ];
+        try {
+          chromium.push(await start(chromiumPath(), args, user, envFor(home, bus.address)));
+        } finally {
+          fs.rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+        }
+      };
+      if (i % 2 === 0) {
+        await runApp();
+        await runChromium();
+      } else {
+        await runChromium();
+        await runApp();
+      }
+      const a = app.at(-1)!.login;
+      const c = chromium.at(-1)!.login;
+      console.log(
+        `round ${String(i + 1).padStart(2)}: orvane ${a.toFixed(0).padStart(5)} ms  chromium ${c.toFixed(0).padStart(5)} ms  ratio ${(a / c).toFixed(2)}`,
+      );
     }
   } finally {
     site.close();
+    bus.stop();
+    user.cleanup();
   }
+
+  const appLogin = app.map((r) => r.login);
+  const crLogin = chromium.map((r) => r.login);
+  const ratios = app.map((r, i) => r.login / chromium[i].login);
+  console.log(`\nuser ${user.name} (unprivileged, both engines with their own sandboxing), ${runs} rounds interleaved`);
+  console.log(`start to login screen, orvane:   ${spread(appLogin)} ms`);
+  console.log(`start to login screen, chromium: ${spread(crLogin)} ms`);
+  console.log(
+    `ratio per round: median ${median(ratios).toFixed(2)}, range ${Math.min(...ratios).toFixed(2)}–${Math.max(...ratios).toFixed(2)}   (aim <= 1.00)`,
+  );
+
+  console.log('\norvane start-up, median ms from process start (step in brackets):');
+  let previous = 0;
+  for (const [mark, label] of [
+    ['main', 'main() (libraries loaded)'],
+    ['web-view', 'web view created'],
+    ['web-process', 'web process running, load started'],
+    ['document', 'document received'],
+    ['script', 'script run (DOMContentLoaded end)'],
+    ['login', 'login screen painted'],
+  ] as const) {
+    const values = mark === 'login' ? appLogin : app.map((r) => r.marks.get(mark) ?? NaN).filter(Number.isFinite);
+    if (values.length === 0) continue;
+    const at = median(values);
+    console.log(`  ${label.padEnd(36)} ${at.toFixed(0).padStart(6)}  (+${(at - previous).toFixed(0)})`);
+    previous = at;
+  }
+
+  console.log('');
+  memoryTable('orvane', app);
+  memoryTable('chromium', chromium);
+  const appMem = median(app.map((r) => total(r.memory)));
+  const crMem = median(chromium.map((r) => total(r.memory)));
+  console.log(
+    `whole tree, PSS: orvane ${appMem.toFixed(1)} MiB, chromium ${crMem.toFixed(1)} MiB, ratio ${(appMem / crMem).toFixed(2)}   (aim <= 0.50)`,
+  );
+  const appUss = median(app.map((r) => r.uss));
+  const crUss = median(chromium.map((r) => r.uss));
+  console.log(
+    `whole tree, USS: orvane ${appUss.toFixed(1)} MiB, chromium ${crUss.toFixed(1)} MiB, ratio ${(appUss / crUss).toFixed(2)}`,
+  );
+
   const stripped = path.join(os.tmpdir(), `orvane-stripped-${process.pid}`);
   fs.copyFileSync(appBinary, stripped);
   execFileSync('strip', [stripped]);
   const exeMiB = fs.statSync(stripped).size / 2 ** 20;
   fs.rmSync(stripped);
-  const ui = fs.readdirSync(distDir).filter((f) => !f.startsWith('.'));
-  const uiMiB = ui.reduce((n, f) => n + zstdSize(path.join(distDir, f)), 0) / 2 ** 20;
-
-  const row = (name: string, app: number, ref: number, unit: string) =>
-    console.log(
-      `${name.padEnd(34)} ${app.toFixed(1).padStart(8)} ${ref.toFixed(1).padStart(10)} ${unit.padEnd(4)} ratio ${(app / ref).toFixed(2)}`,
-    );
-  console.log(`runs: ${runs}, idle wait: ${idleMs} ms (medians)`);
-  console.log(`${''.padEnd(34)} ${'orvane'.padStart(8)} ${'chromium'.padStart(10)}`);
-  row('start to first paint', median(appPaint), median(crPaint), 'ms');
-  row('idle memory, whole tree (PSS)', median(appMem), median(crMem), 'MiB');
-  console.log(
-    `${'executable, stripped'.padEnd(34)} ${exeMiB.toFixed(2).padStart(8)} MiB, of which the compressed interface ${uiMiB.toFixed(2)} MiB`,
-  );
-  console.log('aims: memory ratio <= 0.5, first-paint ratio <= 1.0, executable a few MiB');
+  console.log(`executable, stripped: ${exeMiB.toFixed(2)} MiB`);
 }
 
 await main();

@@ -9,6 +9,7 @@ import assert from 'node:assert/strict';
 
 const buildDir = process.env.ORVANE_BUILD_DIR ?? fileURLToPath(new URL('../../../build', import.meta.url));
 const orvaneCall = `${buildDir}/orvane-call`;
+const menuWindow = `${buildDir}/menu-test-window`;
 const skip = !process.env.DISPLAY
   ? 'DISPLAY is not set: needs an X server with a window manager'
   : !existsSync(orvaneCall)
@@ -260,6 +261,65 @@ describe('desktop capture through orvane-call', { skip }, () => {
         events: 0,
         shots: 0,
       });
+    } finally {
+      script.close();
+    }
+  });
+
+  test("a click on a menu that closes on release is one step of the menu's application", async () => {
+    const title = `메뉴 창 ${tag}`;
+    const app = spawn(menuWindow, [title, '640', '40', '300', '150'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    windows.push(app);
+    const lines: string[] = [];
+    createInterface({ input: app.stdout! }).on('line', (l) => lines.push(l));
+    const line = async (prefix: string) => {
+      for (let i = 0; i < 100; i++) {
+        const found = lines.find((l) => l.startsWith(prefix));
+        if (found) return found;
+        await sleep(50);
+      }
+      throw new Error(`menu-test-window never said ${prefix}: ${lines.join(' | ')}`);
+    };
+    await line('ready');
+    let button: WindowSummary | undefined;
+    for (let i = 0; i < 100 && !button; i++) {
+      button = call<WindowSummary[]>('pc_list_windows').find((w) => w.title === title);
+      if (!button) await sleep(50);
+    }
+    assert.ok(button, 'the menu window is listed');
+    const script = new Script();
+    try {
+      await script.run('workflow_start');
+      const geometry = spawnSync('xdotool', ['search', '--name', `^${title}$`, 'getwindowgeometry', '--shell'], {
+        encoding: 'utf8',
+      }).stdout;
+      const value = (key: string) => Number(new RegExp(`${key}=(-?\\d+)`).exec(geometry)![1]);
+      xdotool('mousemove', '--sync', String(value('X') + 150), String(value('Y') + 75));
+      xdotool('click', '1');
+      const [, mx, my, mw, mh] = (await line('menu ')).split(' ').map(Number);
+      // The last entry lies over the window on the right, which the menu covers.
+      const entry = { x: mx + 100, y: my + mh - 20 };
+      assert.ok(entry.y >= right.y && entry.x >= right.x && mw > 100, `menu at ${mx},${my} ${mw}x${mh}`);
+      await sleep(300);
+      xdotool('mousemove', '--sync', String(entry.x), String(entry.y));
+      xdotool('click', '1');
+      assert.equal(await line('chosen'), 'chosen 셋째 항목');
+      await sleep(200);
+      xdotool('mousemove', '--sync', String(right.x + 200), String(right.y + 150));
+      xdotool('click', '1');
+      await sleep(300);
+      const recording = await script.run<{ timeline: TimelineEvent[] }>('workflow_stop');
+      const clicks = recording.timeline.filter((e) => e.kind === 'click');
+      assert.deepEqual(
+        clicks.map((e) => [e.app, e.window]),
+        [
+          ['menu-test-window', title],
+          ['menu-test-window', title],
+          ['xmessage', right.title],
+        ],
+        JSON.stringify(clicks),
+      );
+      assert.deepEqual([clicks[1].x, clicks[1].y], [entry.x - mx, entry.y - my]);
     } finally {
       script.close();
     }

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { appBinary, buildDir, childrenNamed, DesktopApp, makeHome } from '../lib/app.ts';
+import { appBinary, buildDir, DesktopApp, descendantsNamed, makeHome } from '../lib/app.ts';
 import { waitFor } from '../lib/ports.ts';
 import {
   closeWindow,
@@ -139,6 +139,25 @@ describe('desktop shell', { skip }, () => {
     assert.equal(fs.readFileSync(opened, 'utf8'), '1|https://example.com/a%20b\n');
   });
 
+  test('arguments that are not one object, or hold a lone surrogate, get the argument error', async () => {
+    const replies = await app.evalAsync<unknown[]>(`
+      const call = (name, args) => window.__ORVANE__.invoke(name, args).then((value) => ({ value }), (error) => ({ error }));
+      Promise.all([
+        call('pc_capture', [42]),
+        call('pc_capture', 42),
+        call('workflow_status', []),
+        call('open_external', { url: 'https://example.com/' + String.fromCharCode(0xd800) }),
+      ]).then(done);
+    `);
+    assert.deepEqual(replies, [
+      {error: 'invalid arguments for command pc_capture: the arguments must be one JSON object, not array'},
+      {error: 'invalid arguments for command pc_capture: the arguments must be one JSON object, not number'},
+      {error: 'invalid arguments for command workflow_status: the arguments must be one JSON object, not array'},
+      {error: 'invalid arguments for command open_external: key url holds text that is not valid Unicode'},
+    ]);
+    assert.deepEqual(await app.shell('app.name'), {value: 'Orvane'});
+  });
+
   test('events reach every listener in the page', async () => {
     const got = await app.evalAsync<unknown[]>(`
       const seen = [];
@@ -209,16 +228,16 @@ describe('page process crash', { skip }, () => {
   test('a crashed page process is replaced and the interface drawn again', async () => {
     const app = await DesktopApp.launch(makeHome('crash'));
     try {
-      const [web] = childrenNamed(app.pid, 'WebKitWebProces');
+      const [web] = descendantsNamed(app.pid, 'WebKitWebProces');
       assert.ok(web, 'the page process');
       process.kill(web, 'SIGKILL');
       // The driver's session ends with the page process; the window itself is read off the X server.
       await waitFor('a new page process', () => {
-        const now = childrenNamed(app.pid, 'WebKitWebProces');
+        const now = descendantsNamed(app.pid, 'WebKitWebProces');
         return now.length === 1 && now[0] !== web;
       });
-      const drawn = spawnSync(path.join(buildDir, 'first-paint-probe'), [String(app.pid), '24', '20000']);
-      assert.equal(drawn.status, 0, 'the window shows the interface again');
+      const drawn = spawnSync(path.join(buildDir, 'first-paint-probe'), [String(app.pid), '20000']);
+      assert.equal(drawn.status, 0, 'the window shows the login screen again');
       assert.equal(app.exited(), false);
     } finally {
       await app.quit();

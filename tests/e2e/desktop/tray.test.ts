@@ -32,6 +32,19 @@ describe(
       await app.shell('window.minimize');
       const item = await waitFor('the tray item', () => host.items.at(-1));
       assert.equal(await host.property(item, 'Id'), 'orvane-workflow');
+      assert.equal(await host.property(item, 'Title'), 'Orvane — PC 작업 기록 중');
+      assert.equal(await host.tooltipTitle(item), 'Orvane — PC 작업 기록 중');
+      // The app's own picture, never a theme icon in its place.
+      assert.equal(await host.property(item, 'IconName'), '');
+      const pixmaps = await host.iconPixmaps(item);
+      assert.ok(pixmaps.length > 0, 'the item carries its picture');
+      for (const p of pixmaps) assert.equal(p.argb.length, p.width * p.height * 4);
+      const largest = pixmaps.reduce((a, b) => (b.width > a.width ? b : a));
+      const colours = new Set<string>();
+      for (let i = 0; i < largest.argb.length; i += 4) {
+        if (largest.argb[i] > 200) colours.add(largest.argb.subarray(i + 1, i + 4).join(','));
+      }
+      assert.ok(colours.size > 1, 'a picture, not a blank square');
       const entries = await waitFor('the menu', async () => {
         const found = await host.menu(item);
         return found.length >= 2 ? found : undefined;

@@ -1,16 +1,19 @@
 // Self-update for real: an app built at 0.5.46 finds 0.5.47 on the development
 // service, verifies and installs it, and restarts into it; a tampered release
-// changes nothing. Both builds carry the service's address and a throwaway
-// public key as build settings, as a release build carries its own.
+// changes nothing; closing the window while the updater waits on a slow or
+// silent server ends the app at once. Both builds carry the service's address
+// and a throwaway public key as build settings, as a release build carries its own.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
+import http from 'node:http';
+import type { Socket } from 'node:net';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { startDevService, type DevService } from '../../../devservice/src/index.ts';
-import { buildDir, DesktopApp, makeHome, repoRoot } from '../lib/app.ts';
+import { buildDir, DesktopApp, isRunning, makeHome, repoRoot } from '../lib/app.ts';
 import { freePort, waitFor } from '../lib/ports.ts';
 import { requireDisplay } from '../lib/x11.ts';
 
@@ -67,7 +70,8 @@ function processesOf(executable: string): number[] {
 
 describe('self-update', { skip }, () => {
   let work: string;
-  let service: DevService;
+  let port: number;
+  let service: DevService | undefined;
   let updates: string;
   let oldBinary: string;
   let newBinary: string;
@@ -79,15 +83,19 @@ describe('self-update', { skip }, () => {
     });
     const pubkey = fs.readFileSync(path.join(work, 'key.pub')).toString('base64');
     assert.equal(pubkey.length, 152);
-    const port = await freePort();
+    port = await freePort();
     [oldBinary, newBinary] = await Promise.all([build('0.5.46', port, pubkey), build('0.5.47', port, pubkey)]);
 
     updates = path.join(work, 'updates');
     fs.mkdirSync(updates);
     fs.copyFileSync(newBinary, path.join(updates, 'orvane-0.5.47'));
-    execFileSync('minisign', ['-S', '-s', path.join(work, 'key.sec'), '-m', path.join(updates, 'orvane-0.5.47')], {
-      stdio: 'ignore',
-    });
+    // As a release is signed: the version goes into the signed trusted comment.
+    const comment = `timestamp:${Math.floor(Date.now() / 1000)}\tfile:orvane-0.5.47\tversion:0.5.47`;
+    execFileSync(
+      'minisign',
+      ['-S', '-s', path.join(work, 'key.sec'), '-m', path.join(updates, 'orvane-0.5.47'), '-t', comment],
+      { stdio: 'ignore' },
+    );
     fs.writeFileSync(
       path.join(updates, 'manifest.json'),
       JSON.stringify({
@@ -144,7 +152,7 @@ describe('self-update', { skip }, () => {
     const bytes = fs.readFileSync(release);
     bytes[bytes.length >> 1] ^= 0x01;
     fs.writeFileSync(release, bytes);
-    service.hooks.reset();
+    service!.hooks.reset();
 
     const installed = path.join(work, 'app-tampered', 'orvane');
     fs.mkdirSync(path.dirname(installed));
@@ -154,7 +162,7 @@ describe('self-update', { skip }, () => {
     try {
       await waitFor(
         'the release download',
-        () => service.hooks.updateRequests().includes('/updates/orvane-0.5.47'),
+        () => service!.hooks.updateRequests().includes('/updates/orvane-0.5.47'),
         60000,
       );
       // The check ends with a logged failure; nothing is offered or installed.
@@ -166,6 +174,88 @@ describe('self-update', { skip }, () => {
       assert.equal(app.exited(), false);
     } finally {
       await app.quit();
+    }
+  });
+  // The same builds, now against a server that answers at 1 kB/s or not at all.
+  describe('closing the window while the updater waits on the network', () => {
+    let paced: http.Server;
+    let mode: 'slow release' | 'held manifest' = 'slow release';
+    const asked: string[] = [];
+    let releaseBytesSent = 0;
+    const sockets = new Set<Socket>();
+
+    before(async () => {
+      await service?.close();
+      service = undefined;
+      const signature = fs.readFileSync(path.join(updates, 'orvane-0.5.47.minisig'), 'utf8');
+      const size = fs.statSync(newBinary).size;
+      paced = http.createServer((req, res) => {
+        asked.push(req.url ?? '');
+        if (req.url?.startsWith('/updates/manifest.json')) {
+          if (mode === 'held manifest') return; // never answered
+          res.setHeader('content-type', 'application/json');
+          res.end(
+            JSON.stringify({
+              version: '0.5.47',
+              platforms: {
+                'linux-x86_64': { url: `http://127.0.0.1:${port}/updates/orvane-0.5.47`, signature },
+              },
+            }),
+          );
+          return;
+        }
+        res.writeHead(200, { 'content-length': size });
+        const timer = setInterval(() => {
+          res.write(Buffer.alloc(100, 0x23));
+          releaseBytesSent += 100;
+        }, 100);
+        res.on('close', () => clearInterval(timer));
+      });
+      paced.on('connection', (socket) => {
+        sockets.add(socket);
+        socket.on('close', () => sockets.delete(socket));
+      });
+      await new Promise<void>((resolve) => paced.listen(port, '127.0.0.1', resolve));
+    });
+    after(async () => {
+      for (const socket of sockets) socket.destroy();
+      await new Promise((resolve) => paced?.close(resolve));
+    });
+
+    const cases = [
+      {
+        mode: 'slow release' as const,
+        waitingFor: 'the release download to be under way',
+        under_way: () => releaseBytesSent > 0,
+      },
+      {
+        mode: 'held manifest' as const,
+        waitingFor: 'the manifest request',
+        under_way: () => asked.some((u) => u.startsWith('/updates/manifest.json')),
+      },
+    ];
+    for (const c of cases) {
+      test(`the app ends at once with a ${c.mode}, and leaves nothing beside its executable`, async () => {
+        mode = c.mode;
+        asked.length = 0;
+        releaseBytesSent = 0;
+        const installed = path.join(work, `app-${c.mode.replace(' ', '-')}`, 'orvane');
+        fs.mkdirSync(path.dirname(installed));
+        fs.copyFileSync(oldBinary, installed);
+        const app = await DesktopApp.launch(makeHome('update-close'), { binary: installed });
+        try {
+          await waitFor(c.waitingFor, c.under_way, 60000);
+          const helpers = app.helperPids();
+          const took = await app.closeWindow();
+          console.log(`# ${c.mode}: the app ended ${Math.round(took)} ms after its window closed (aim: within 2000)`);
+          assert.ok(took < 2000, `ended ${Math.round(took)} ms after the close`);
+          await waitFor('the web view helpers to end', () => helpers.every((pid) => !isRunning(pid)), 5000);
+          assert.deepEqual(fs.readdirSync(path.dirname(installed)), ['orvane'], 'nothing half-written beside it');
+          assert.equal(sha256(installed), sha256(oldBinary));
+        } finally {
+          await app.quit();
+        }
+      });
     }
   });
 });

@@ -3,6 +3,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { freePort, waitFor } from './ports.ts';
+import { closeWindow, windowsOfPid } from './x11.ts';
 
 export const repoRoot = path.resolve(import.meta.dirname, '../../..');
 export const buildDir = process.env.ORVANE_BUILD_DIR ?? path.join(repoRoot, 'build');
@@ -177,12 +178,22 @@ export class DesktopApp {
   }
 
   exited(): boolean {
-    try {
-      process.kill(this.pid, 0);
-      return false;
-    } catch {
-      return true;
-    }
+    return !isRunning(this.pid);
+  }
+
+  // The web view's helper processes (web content, network) that the app started.
+  helperPids(): number[] {
+    return ['WebKitWebProces', 'WebKitNetworkPr'].flatMap((name) => childrenNamed(this.pid, name));
+  }
+
+  // Closes the window through the window manager, as the title bar's button
+  // does, and resolves with the milliseconds until the process has ended.
+  async closeWindow(limitMs = 15000): Promise<number> {
+    const [id] = await waitFor('the window', () => windowsOfPid(this.pid).slice(0, 1));
+    const start = performance.now();
+    closeWindow(id);
+    await waitFor('the app to end after its window closed', () => this.exited(), limitMs, 10);
+    return performance.now() - start;
   }
 
   // Ends the WebDriver service; the app goes with its session.
@@ -194,6 +205,16 @@ export class DesktopApp {
     await waitFor('the app to end', () => this.exited(), 10000).catch(() => {
       process.kill(this.pid, 'SIGKILL');
     });
+  }
+}
+
+// Neither gone nor a zombie that its parent has not reaped yet.
+export function isRunning(pid: number): boolean {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return !stat.slice(stat.lastIndexOf(')') + 2).startsWith('Z');
+  } catch {
+    return false;
   }
 }
 
@@ -212,8 +233,31 @@ function childPid(parent: number, name: string): number | undefined {
   return childrenNamed(parent, name)[0];
 }
 
-// Child processes by their (kernel-shortened) command name.
-export function childrenNamed(parent: number, name: string): number[] {
+// Processes anywhere below `root` by their (kernel-shortened) command name:
+// the sandboxed page process runs under the sandbox's own processes.
+export function descendantsNamed(root: number, name: string): number[] {
+  const found: number[] = [];
+  const walk = (pid: number) => {
+    for (const child of childrenNamed(pid, null)) {
+      if (processName(child) === name) found.push(child);
+      walk(child);
+    }
+  };
+  walk(root);
+  return found;
+}
+
+function processName(pid: number): string | undefined {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+  } catch {
+    return undefined;
+  }
+}
+
+// Child processes by their (kernel-shortened) command name; every child with `null`.
+export function childrenNamed(parent: number, name: string | null): number[] {
   const found: number[] = [];
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
@@ -222,7 +266,7 @@ export function childrenNamed(parent: number, name: string): number[] {
       const close = stat.lastIndexOf(')');
       const comm = stat.slice(stat.indexOf('(') + 1, close);
       const ppid = Number(stat.slice(close + 2).split(' ')[1]);
-      if (ppid === parent && comm === name) found.push(Number(entry));
+      if (ppid === parent && (name === null || comm === name)) found.push(Number(entry));
     } catch {
       // the process ended while we looked
     }

@@ -91,6 +91,18 @@ export class TrayHost {
     return (value as dbus.Variant).value;
   }
 
+  // The icon pictures the item carries, ARGB32 big-endian as the protocol has them.
+  async iconPixmaps(item: TrayItem): Promise<{ width: number; height: number; argb: Buffer }[]> {
+    const list = (await this.property(item, 'IconPixmap')) as [number, number, Buffer][];
+    return list.map(([width, height, argb]) => ({ width, height, argb: Buffer.from(argb) }));
+  }
+
+  // The tooltip's title line.
+  async tooltipTitle(item: TrayItem): Promise<string> {
+    const [, , title] = (await this.property(item, 'ToolTip')) as [string, unknown, string, string];
+    return title;
+  }
+
   async menu(item: TrayItem): Promise<MenuEntry[]> {
     const menuPath = String(await this.property(item, 'Menu'));
     const [, layout] = await this.call(item, menuPath, 'com.canonical.dbusmenu', 'GetLayout', 'iias', [0, -1, []]);
@@ -112,6 +124,21 @@ export class TrayHost {
       new Variant('s', ''),
       0,
     ]);
+  }
+
+  // True once the item's owner has left the bus (its process has ended).
+  async gone(item: TrayItem): Promise<boolean> {
+    const reply = await this.bus.call(
+      new Message({
+        destination: 'org.freedesktop.DBus',
+        path: '/org/freedesktop/DBus',
+        interface: 'org.freedesktop.DBus',
+        member: 'NameHasOwner',
+        signature: 's',
+        body: [item.sender],
+      }),
+    );
+    return reply?.body[0] === false;
   }
 
   stop(): void {

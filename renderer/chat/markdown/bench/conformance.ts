@@ -101,4 +101,6 @@ function run(name: string, examples: Example[]): void {
 
 run(`GFM examples ${gfmSuite.version}`, [...gfmSuite.testCases]);
 run(`CommonMark examples ${commonmarkVersion}`, commonmarkExamples);
-console.log('aim: at or above 594 GFM examples (the best library measured)');
+console.log(
+  'aim: at least as good as the best library measured, which passed 594 of 604 such GFM examples (10 failures)',
+);

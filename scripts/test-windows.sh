@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs the Windows side under wine, inside the caller's X display (the test
+# command wraps it in scripts/with-desktop.sh): the host unit tests, the Win32
+# facilities on real windows, and the app's start without a WebView2 runtime.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+wine=/usr/lib/wine/wine64
+if [ ! -f build-win/tests/win32/orvane-host-tests.exe ]; then
+  echo "test-windows: skipped, the Windows build is not there (scripts/build-windows.sh says why)"
+  exit 0
+fi
+if [ ! -x "$wine" ]; then
+  echo "test-windows: skipped, wine64 is not installed"
+  exit 0
+fi
+
+# One fresh prefix for the whole run: making it is the slow part.
+prefix_root=$(mktemp -d)
+export WINEPREFIX="$prefix_root/prefix" WINEDEBUG=-all WINEARCH=win64
+# No runtime installers (mono, gecko) are offered while the prefix is made.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+cleanup() {
+  "${wine%/*}/wineserver" -k 2>/dev/null || true
+  rm -rf "$prefix_root"
+}
+trap cleanup EXIT
+"$wine" wineboot --init >/dev/null 2>&1
+"${wine%/*}/wineserver" -w
+
+status=0
+"$wine" build-win/tests/win32/orvane-host-tests.exe || status=1
+"$wine" build-win/tests/win32/orvane-desktop-tests.exe || status=1
+
+# The app without a WebView2 runtime: the start-up failure, a non-zero status, no crash.
+if [ -f build-win/orvane.exe ]; then
+  set +e
+  output=$(timeout 120 "$wine" build-win/orvane.exe 2>&1)
+  code=$?
+  set -e
+  if [ "$code" -ne 0 ] && [ "$code" -ne 124 ] && grep -q "running the application failed" <<<"$output" &&
+    ! grep -qiE "unhandled exception|page fault|backtrace" <<<"$output"; then
+    echo "[       OK ] orvane.exe without a WebView2 runtime: status $code, \"$(grep 'running the application failed' <<<"$output")\""
+  else
+    echo "[  FAILED  ] orvane.exe without a WebView2 runtime: status $code, output:"
+    echo "$output"
+    status=1
+  fi
+else
+  echo "test-windows: orvane.exe was not built (no WebView2 SDK), its start-up is not tested"
+fi
+exit "$status"
