@@ -2,6 +2,7 @@
 // values in a real browser and reports milliseconds.
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
+import { outputTail } from '../chat/approvals';
 import { formatValue, ViewRenderer } from '../chat/viewSpec';
 
 const nextPaint = () => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
@@ -79,6 +80,14 @@ const api = {
   async chart(points: number, series: number, kind: string) {
     return { ms: await paint(chartSpec(points, series, kind)) };
   },
+  /** The end of a 10 MB command output, as it is computed when the row is expanded. */
+  tail(megabytes: number) {
+    const line = 'build step finished with code 0 and wrote the artefact\n';
+    const output = line.repeat(Math.ceil((megabytes * 1024 * 1024) / line.length));
+    const start = performance.now();
+    const { text } = outputTail(output);
+    return { ms: performance.now() - start, length: text.length };
+  },
   format(count: number) {
     const types = ['number', 'currency', 'percent', 'date', 'datetime'];
     const values: unknown[] = [];
@@ -91,7 +100,16 @@ const api = {
     const start = performance.now();
     let length = 0;
     for (let i = 0; i < count; i++) length += formatValue(values[i], types[i % 5]).length;
-    return { ms: performance.now() - start, length };
+    const ms = performance.now() - start;
+    // The same values through cached Intl formatters alone, for comparison.
+    const number = new Intl.NumberFormat('ko-KR');
+    const date = new Intl.DateTimeFormat('ko-KR', { year: 'numeric', month: 'numeric', day: 'numeric' });
+    const intlStart = performance.now();
+    for (let i = 0; i < count; i++) {
+      const v = values[i];
+      length += (typeof v === 'number' ? number.format(v) : date.format(new Date(String(v)))).length;
+    }
+    return { ms, intlMs: performance.now() - intlStart, length };
   },
 };
 

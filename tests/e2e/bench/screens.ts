@@ -61,18 +61,25 @@ async function main() {
     const format: number[] = [];
     const line: number[] = [];
     const bars: number[] = [];
+    const tail: number[] = [];
+    const intl: number[] = [];
     // Warm-up once, then interleave the measurements.
     await page.evaluate(() => (window as any).viewSpecBench.table(500));
     for (let i = 0; i < runs; i++) {
       table.push((await page.evaluate(() => (window as any).viewSpecBench.table(5000))).ms);
-      format.push((await page.evaluate(() => (window as any).viewSpecBench.format(100_000))).ms);
+      const formatted = await page.evaluate(() => (window as any).viewSpecBench.format(100_000));
+      format.push(formatted.ms);
+      intl.push(formatted.intlMs);
       line.push((await page.evaluate(() => (window as any).viewSpecBench.chart(5000, 3, 'line'))).ms);
       bars.push((await page.evaluate(() => (window as any).viewSpecBench.chart(5000, 3, 'bar'))).ms);
+      tail.push((await page.evaluate(() => (window as any).viewSpecBench.tail(10))).ms);
     }
     console.log(`5,000 × 8 table, spec set → paint:    ${summary(table)}   aim < 150 ms`);
     console.log(`100,000 values formatted:             ${summary(format)}   aim < 50 ms`);
+    console.log(`  the same values through Intl alone:  ${summary(intl)}`);
     console.log(`line chart 5,000 points × 3 series:   ${summary(line)}   aim < 50 ms`);
     console.log(`bar chart 5,000 points × 3 series:    ${summary(bars)}   aim < 50 ms`);
+    console.log(`output tail of a 10 MB output:        ${summary(tail)}   aim < 20 ms`);
   } finally {
     await browser.close();
     rmSync(outDir, { recursive: true, force: true });
