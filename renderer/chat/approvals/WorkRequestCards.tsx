@@ -18,8 +18,9 @@ export const WORK_REQUEST_EVENT = 'work_request:new';
 export function WorkRequestCards() {
   const [list, setList] = useState<WorkRequest[]>([]);
   const [busy, setBusy] = useState<ReadonlySet<string>>(new Set());
-  // The stack floats over the content; folding it frees what lies beneath.
-  const [folded, setFolded] = useState(false);
+  // The stack floats over the content (the composer's send button among it), so requests that were
+  // already waiting show as one small pill; a request arriving now opens the stack.
+  const [folded, setFolded] = useState(true);
   const loads = useRef(0);
 
   const load = useCallback(async () => {
@@ -46,7 +47,9 @@ export function WorkRequestCards() {
 
   useSocketEvent(WORK_REQUEST_EVENT, (payload) => {
     const request = toWorkRequest(payload);
-    if (request) setList((current) => addWorkRequest(current, { ...request, fromChannel: true }));
+    if (!request) return;
+    setList((current) => addWorkRequest(current, { ...request, fromChannel: true }));
+    setFolded(false);
   });
 
   const decide = async (request: WorkRequest, approve: boolean) => {

@@ -139,6 +139,8 @@ describe('approvals and work requests', () => {
   it('decides teammates’ work requests three at a time', async () => {
     const page = await signedIn();
     const stack = page.locator('[data-work-requests]');
+    // Requests already waiting show folded, clear of the content.
+    await stack.getByRole('button', { name: '팀원 요청 5건 보기' }).click();
     await stack.getByText('외 2건의 요청이 더 있어요').waitFor();
     assert.equal(await stack.locator('[data-work-request]').count(), 3);
     await stack.locator('[data-work-request="wr-1"]').getByRole('button', { name: '승인' }).click();
@@ -193,9 +195,6 @@ describe('tasks and agent-built screens', () => {
       params: { name: '한별', email: '', amount: '', stage: '', memo: '', vip: false, due: '' },
     });
 
-    // The floating work requests fold away from the footer they would cover.
-    await page.locator('[data-work-requests]').getByRole('button', { name: '접기' }).click();
-    await page.getByRole('button', { name: '팀원 요청 5건 보기' }).waitFor();
     await detail.getByRole('button', { name: '승인', exact: true }).last().click();
     await until(
       () => requests('POST', '/api/tasks/task-sales/approve').length,
@@ -315,6 +314,7 @@ describe('new conversations', () => {
     const frames: string[] = [];
     fresh.on('websocket', (ws) => ws.on('framesent', (frame) => frames.push(String(frame.payload))));
     await fresh.reload();
+    await header(fresh).getByText('바네와 대화', { exact: true }).first().waitFor();
     await header(fresh).getByText('연결됨').waitFor();
     await fresh.locator('[data-composer] textarea').fill('안녕');
     await fresh.locator('[data-composer] textarea').press('Enter');
