@@ -98,6 +98,8 @@ describe('work requests', () => {
       {},
       () => <WorkRequestCards />,
     );
+    await until(() => expect(view.container.textContent).toContain('팀원 요청 5건 보기'));
+    click(button(view.container, '팀원 요청 5건 보기'));
     const cards = () =>
       [...view.container.querySelectorAll('[data-work-request]')].map((c) => c.getAttribute('data-work-request'));
     await until(() => expect(cards()).toEqual(['w1', 'w2', 'w3']));
@@ -122,6 +124,8 @@ describe('work requests', () => {
       {},
       () => <WorkRequestCards />,
     );
+    await until(() => expect(view.container.textContent).toContain('팀원 요청 1건 보기'));
+    click(button(view.container, '팀원 요청 1건 보기'));
     await until(() => expect(view.container.querySelector('[data-work-request="w1"]')).not.toBeNull());
     click(button(view.container, '거절'));
     await until(() => expect(server.count('GET', '/api/work-requests')).toBe(2));
