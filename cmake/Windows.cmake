@@ -32,15 +32,6 @@ target_compile_definitions(orvane_host PUBLIC ORVANE_VERSION="${ORVANE_APP_VERSI
 target_link_libraries(orvane_host PUBLIC nlohmann_json::nlohmann_json Threads::Threads
   user32 gdi32 dwmapi version shell32 ole32 oleaut32 windowscodecs advapi32)
 
-# The shell's platform-free decisions, and the tray.
-add_library(orvane_shell_rules STATIC
-  src/shell/navigation_policy.cpp src/shell/permission_policy.cpp src/shell/crash_reload.cpp
-  src/shell/shell_operations.cpp src/shell/shell_operation_router.cpp src/shell/process_service.cpp
-  src/shell/startup_trace.cpp)
-target_link_libraries(orvane_shell_rules PUBLIC orvane_host)
-add_library(orvane_tray STATIC src/shell/win32/tray.win32.cpp)
-target_link_libraries(orvane_tray PUBLIC orvane_host)
-
 set(ORVANE_SODIUM_DLL "" CACHE FILEPATH "libsodium.dll for Windows x64")
 set(ORVANE_SODIUM_INCLUDE_DIR "" CACHE PATH "Folder holding sodium.h")
 # libsodium: its Windows DLL, with the build machine's headers when none are given.
@@ -65,15 +56,14 @@ else()
     IMPORTED_IMPLIB ${ORVANE_SODIUM_DLL} INTERFACE_INCLUDE_DIRECTORIES ${ORVANE_SODIUM_INCLUDE_DIR})
 endif()
 
-# The updater: manifest, signature, WinHTTP transfers, the staged release and
-# the system installer that runs it.
-add_library(orvane_updater STATIC
-  src/shell/updater.cpp src/shell/update_manifest.cpp src/shell/update_url.cpp src/shell/version.cpp
-  src/shell/minisign.cpp src/shell/win32/http_fetch.win32.cpp src/shell/win32/install.win32.cpp)
-target_compile_definitions(orvane_updater PRIVATE
+# The shell without its window: bridge, embedded files, the shared policies,
+# the updater (WinHTTP transfers, MSI installer step) and the tray.
+file(GLOB ORVANE_SHELL_COMMON_SOURCES CONFIGURE_DEPENDS src/shell/*.cpp src/shell/win32/*.cpp)
+add_library(orvane_shell_common STATIC ${ORVANE_SHELL_COMMON_SOURCES})
+target_compile_definitions(orvane_shell_common PUBLIC ORVANE_ASSETS_STORED=1
   ORVANE_UPDATE_ENDPOINT="${ORVANE_UPDATE_ENDPOINT}" ORVANE_UPDATE_PUBKEY="${ORVANE_UPDATE_PUBKEY}"
   ORVANE_AUTOMATION=$<BOOL:${ORVANE_AUTOMATION}>)
-target_link_libraries(orvane_updater PUBLIC orvane_host orvane_sodium winhttp)
+target_link_libraries(orvane_shell_common PUBLIC orvane_host orvane_sodium winhttp shlwapi advapi32)
 
 # --- the app ---
 set(ORVANE_WEBVIEW2_SDK_DIR "" CACHE PATH "The restored Microsoft.Web.WebView2 package (scripts/windows-sdk.sh)")
@@ -113,15 +103,10 @@ else()
     COMMENT "Embedding the interface into the executable"
     VERBATIM)
 
-  add_library(orvane_shell STATIC
-    src/shell/bridge.cpp src/shell/embedded_assets.cpp
-    src/shell/webview2/application.webview2.cpp src/shell/webview2/environment_options.webview2.cpp
-    src/shell/webview2/page_script.webview2.cpp)
+  file(GLOB ORVANE_WEBVIEW2_SOURCES CONFIGURE_DEPENDS src/shell/webview2/*.cpp)
+  add_library(orvane_shell STATIC ${ORVANE_WEBVIEW2_SOURCES})
   target_include_directories(orvane_shell SYSTEM PUBLIC ${ORVANE_WIN_SHIMS} ${ORVANE_WEBVIEW2_NATIVE}/include)
-  target_compile_definitions(orvane_shell PUBLIC ORVANE_ASSETS_STORED=1
-    ORVANE_UPDATE_ENDPOINT="${ORVANE_UPDATE_ENDPOINT}" ORVANE_UPDATE_PUBKEY="${ORVANE_UPDATE_PUBKEY}")
-  target_link_libraries(orvane_shell PUBLIC orvane_shell_rules orvane_tray orvane_updater orvane_sodium shlwapi
-    advapi32)
+  target_link_libraries(orvane_shell PUBLIC orvane_shell_common)
 
   set(ORVANE_WIN32_DIR ${CMAKE_SOURCE_DIR}/src/shell/win32)
   string(REPLACE "." "," ORVANE_RC_VERSION "${ORVANE_APP_VERSION}.0")

@@ -201,7 +201,7 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
   };
 
   return (
-    <div className={styles.screen} data-chat-screen>
+    <div className={styles.screen} role="region" aria-label="채팅" data-chat-screen>
       {channelId && ChannelView ? (
         <ChannelView
           channelId={channelId}

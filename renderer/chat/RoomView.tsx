@@ -67,7 +67,7 @@ export function RoomView(props: RoomViewProps) {
     return ids.length === 0 ? NO_AGENT_IDS : ids;
   }, [shown]);
   const activity = useRoomActivity(room, socket, agentIds);
-  const responding = respondingMessage(shown);
+  const responding = useMemo(() => respondingMessage(shown), [shown]);
   const respondingId = responding?.id ?? null;
   const stopping = respondingId !== null && (activity.stopping.has(ALL_ANSWERS) || activity.stopping.has(respondingId));
   const { clearStopping } = activity;

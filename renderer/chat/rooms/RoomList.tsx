@@ -1,5 +1,6 @@
 import { Plus } from 'lucide-react';
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { rowOffsets, visibleRange } from '../timeline';
 import type { RoomRow } from './roomRows';
 import { RoomRowView } from './RoomRowView';
 import styles from './rooms.module.css';
@@ -28,6 +29,8 @@ interface Drag {
   mode: 'pointer' | 'keyboard';
 }
 
+const ROW_ESTIMATE = 52;
+
 const MENU: { kind: NewChatKind; label: string; sub: string }[] = [
   { kind: 'people', label: '새 채팅방', sub: '1명 이상 초대하여 대화' },
   { kind: 'agent', label: 'AI 바네와 대화', sub: '새 주제로 대화 시작' },
@@ -49,6 +52,79 @@ export function RoomList(props: RoomListProps) {
   const [menuOpen, setMenuOpen] = useState(false);
   const menuRef = useRef<HTMLDivElement>(null);
   const latest = useLatest({ props, drag });
+  const scroller = useRef<HTMLDivElement>(null);
+  const listRef = useRef<HTMLDivElement>(null);
+  // A long list draws only the rows near the viewport, from their measured heights.
+  const [heights] = useState(() => new Map<string, number>());
+  const [measured, setMeasured] = useState(0);
+  const [view, setView] = useState({ top: 0, height: 1200, listTop: 0 });
+  const keys = useMemo(() => props.rows.map((row) => row.item.id), [props.rows]);
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- re-read when a row's height changes
+  const offsets = useMemo(() => rowOffsets(keys, heights, ROW_ESTIMATE), [keys, heights, measured]);
+  const { start, end } = visibleRange(offsets, view.top - view.listTop, view.height);
+  const observer = useMemo(() => {
+    if (typeof ResizeObserver === 'undefined') return null;
+    let pending = 0;
+    return new ResizeObserver((entries) => {
+      let changed = false;
+      for (const entry of entries) {
+        const key = (entry.target as HTMLElement).dataset.rowKey;
+        const height = Math.round(entry.borderBoxSize?.[0]?.blockSize ?? entry.contentRect.height);
+        if (key && height > 0 && heights.get(key) !== height) {
+          heights.set(key, height);
+          changed = true;
+        }
+      }
+      if (changed && pending === 0) {
+        pending = requestAnimationFrame(() => {
+          pending = 0;
+          setMeasured((n) => n + 1);
+        });
+      }
+    });
+  }, [heights]);
+  useEffect(() => () => observer?.disconnect(), [observer]);
+  const [rowRefs] = useState(() => new Map<string, (el: HTMLDivElement | null) => void>());
+  const rowRef = (key: string) => {
+    let ref = rowRefs.get(key);
+    if (!ref) {
+      let current: HTMLDivElement | null = null;
+      ref = (el) => {
+        if (current && observer) observer.unobserve(current);
+        current = el;
+        if (el && observer) observer.observe(el);
+      };
+      rowRefs.set(key, ref);
+    }
+    return ref;
+  };
+  const frame = useRef(0);
+  const readView = useCallback(() => {
+    const el = scroller.current;
+    if (!el) return;
+    const listTop = listRef.current?.offsetTop ?? 0;
+    setView((v) =>
+      v.top === el.scrollTop && v.height === el.clientHeight && v.listTop === listTop
+        ? v
+        : { top: el.scrollTop, height: el.clientHeight, listTop },
+    );
+  }, []);
+  useEffect(() => {
+    const el = scroller.current;
+    if (!el) return;
+    const onResize = () => requestAnimationFrame(readView);
+    onResize();
+    const ro = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(onResize);
+    ro?.observe(el);
+    return () => {
+      ro?.disconnect();
+      cancelAnimationFrame(frame.current);
+    };
+  }, [readView]);
+  const onScroll = () => {
+    cancelAnimationFrame(frame.current);
+    frame.current = requestAnimationFrame(readView);
+  };
 
   useEffect(() => {
     if (!menuOpen) return;
@@ -154,12 +230,14 @@ export function RoomList(props: RoomListProps) {
           onChange={(event) => props.onSearch(event.target.value)}
         />
       </div>
-      <div className={styles.rows}>
+      <div className={styles.rows} ref={scroller} onScroll={onScroll} style={{ position: 'relative' }}>
         {props.channelSection}
-        <div role="list" data-room-list>
-          {props.rows.map((row) => (
+        <div role="list" data-room-list ref={listRef}>
+          {start > 0 && <div style={{ height: offsets[start] }} />}
+          {props.rows.slice(start, end).map((row) => (
             <RoomRowView
               key={row.item.id}
+              ref={rowRef(row.item.id)}
               row={row}
               openId={props.openId}
               dragging={drag?.id === row.item.id}
@@ -173,6 +251,7 @@ export function RoomList(props: RoomListProps) {
               onGripKeyDown={onGripKeyDown}
             />
           ))}
+          {end < props.rows.length && <div style={{ height: offsets[props.rows.length] - offsets[end] }} />}
         </div>
         {empty && <div className={styles.empty}>{searching ? '검색 결과 없음' : '채팅이 없습니다'}</div>}
       </div>

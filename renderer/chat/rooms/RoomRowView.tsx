@@ -9,6 +9,8 @@ import styles from './rooms.module.css';
 
 export interface RoomRowProps {
   row: RoomRow;
+  /** Reports the row's height to the list's window. */
+  ref?: (el: HTMLDivElement | null) => void;
   openId: string | null;
   dragging: boolean;
   dropTarget: boolean;
@@ -58,7 +60,7 @@ function UnreadBadge({ count }: { count: number }) {
   return count > 0 ? <span className={styles.badge}>{countBadge(count)}</span> : null;
 }
 
-function RoomRowComponent(props: RoomRowProps) {
+function RoomRowComponent({ ref, ...props }: RoomRowProps) {
   const { row, openId } = props;
   const { item } = row;
   const classes = [
@@ -70,7 +72,7 @@ function RoomRowComponent(props: RoomRowProps) {
     .filter(Boolean)
     .join(' ');
   return (
-    <div role="listitem">
+    <div role="listitem" className={styles.item} ref={ref} data-row-key={item.id}>
       <div
         className={classes}
         data-room-row={item.id}
@@ -168,6 +170,7 @@ export const RoomRowView = memo(RoomRowComponent, (a, b) => {
     tabsOpen(a) === tabsOpen(b) &&
     (!tabsOpen(a) || a.openId === b.openId) &&
     a.onOpen === b.onOpen &&
+    a.ref === b.ref &&
     a.onGripKeyDown === b.onGripKeyDown
   );
 });

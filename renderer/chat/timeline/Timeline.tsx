@@ -47,6 +47,11 @@ export function Timeline(props: TimelineProps) {
   const [heights] = useState(() => new Map<string, number>());
   const [measured, setMeasured] = useState(0);
   const [view, setView] = useState({ top: 0, height: 800, listTop: 0 });
+  // While the timeline follows the bottom, the window is drawn from the end, so a long
+  // room opens on its last messages in one render.
+  // Where the user left the bottom; another room or a return to the chat tab follows again.
+  const [unpinned, setUnpinned] = useState<{ room: string; signal: number } | null>(null);
+  const pinned = unpinned === null || unpinned.room !== conversationId || unpinned.signal !== props.followSignal;
   const following = useRef(true);
   const lastScrolledRoom = useRef<string | null>(null);
   const frame = useRef(0);
@@ -54,7 +59,8 @@ export function Timeline(props: TimelineProps) {
   const keys = useMemo(() => shown.map((s) => s.id), [shown]);
   // eslint-disable-next-line react-hooks/exhaustive-deps -- re-read when a row's height changes
   const offsets = useMemo(() => rowOffsets(keys, heights), [keys, heights, measured]);
-  const { start, end } = visibleRange(offsets, view.top - view.listTop, view.height);
+  const windowTop = pinned ? offsets[keys.length] - view.height : view.top - view.listTop;
+  const { start, end } = visibleRange(offsets, windowTop, view.height);
 
   const scrollToBottom = useCallback(() => {
     cancelAnimationFrame(frame.current);
@@ -117,16 +123,23 @@ export function Timeline(props: TimelineProps) {
   // The sticky command bar follows the scroll position (updated once per frame).
   const command = useMemo(() => {
     if (!agentRoom) return null;
-    const commands = shown.map((s, i) => ({ s, i })).filter(({ s }) => !s.agentSide);
-    const tops = commands.map(({ i }) => view.listTop + offsets[i]);
+    const commands: ShownMessage[] = [];
+    const tops: number[] = [];
+    for (let i = 0; i < shown.length; i += 1) {
+      if (shown[i].agentSide) continue;
+      commands.push(shown[i]);
+      tops.push(view.listTop + offsets[i]);
+    }
     const index = currentCommandIndex(tops, view.top);
-    return index >= 0 ? { text: commands[index].s.content, top: tops[index] } : null;
+    return index >= 0 ? { text: commands[index].content, top: tops[index] } : null;
   }, [agentRoom, shown, offsets, view]);
 
   const onScroll = () => {
     const el = scroller.current;
     if (!el) return;
     following.current = el.scrollHeight - el.scrollTop - el.clientHeight < FOLLOW_DISTANCE;
+    const left = following.current ? null : { room: conversationId, signal: props.followSignal };
+    setUnpinned((u) => (left === null ? null : u?.room === left.room && u.signal === left.signal ? u : left));
     cancelAnimationFrame(frame.current);
     frame.current = requestAnimationFrame(readView);
   };

@@ -9,7 +9,8 @@ export interface ShownMessage {
   /** Agent-side: the agent's, or in an agent room anything not sent by the user. */
   agentSide: boolean;
   inProgress: boolean;
-  time: string;
+  /** Time of day, formatted on first read (only drawn messages pay for it). */
+  readonly time: string;
   senderName: string;
 }
 
@@ -47,7 +48,12 @@ export function toShownMessage(message: ChatMessage, userId: string | null, agen
   const senderName =
     (sender && typeof sender.name === 'string' && sender.name) ||
     (typeof message.senderName === 'string' ? message.senderName : '');
+  let time: string | null = null;
   const shown: ShownMessage = {
+    get time() {
+      time ??= messageTime(message.createdAt ?? message.timestamp);
+      return time;
+    },
     message,
     id: String(message.id),
     content: typeof message.content === 'string' ? message.content : '',
@@ -55,7 +61,6 @@ export function toShownMessage(message: ChatMessage, userId: string | null, agen
     isAI,
     agentSide: isAI || (agentRoom && !isOwn),
     inProgress: progressOf(message),
-    time: messageTime(message.createdAt ?? message.timestamp),
     senderName,
   };
   shownCache.set(message, { key, shown });

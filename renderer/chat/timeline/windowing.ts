@@ -2,12 +2,23 @@
 
 export const WINDOW_FROM = 60;
 export const ESTIMATED_ROW = 120;
-export const OVERSCAN_PX = 800;
+export const OVERSCAN_PX = 400;
 
-/** Top offsets of every row plus the total height as the last entry. */
+/**
+ * Top offsets of every row plus the total height as the last entry. Rows not
+ * measured yet count as the mean of the measured ones, so the layout barely
+ * moves when they are drawn.
+ */
 export function rowOffsets(keys: readonly string[], heights: ReadonlyMap<string, number>, estimate = ESTIMATED_ROW) {
+  let measuredSum = 0;
+  let measuredCount = 0;
+  for (const height of heights.values()) {
+    measuredSum += height;
+    measuredCount += 1;
+  }
+  const guess = measuredCount > 0 ? measuredSum / measuredCount : estimate;
   const offsets = new Float64Array(keys.length + 1);
-  for (let i = 0; i < keys.length; i += 1) offsets[i + 1] = offsets[i] + (heights.get(keys[i]) ?? estimate);
+  for (let i = 0; i < keys.length; i += 1) offsets[i + 1] = offsets[i] + (heights.get(keys[i]) ?? guess);
   return offsets;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/callback_guard.hpp"
 #include "platform/capture.hpp"
 
 namespace orvane::platform::x11 {
@@ -41,12 +42,15 @@ int on_x_error(Display* display, XErrorEvent* event) {
   return previous != nullptr ? previous(display, event) : 0;
 }
 
+// What Xlib calls: it cannot throw.
+constexpr XErrorHandler kErrorHandler = c_callback<&on_x_error>;
+
 // Toolkits install their own handler when they start (GTK does while it
 // opens its display), which would leave our connections' errors unseen: put
 // ours back in front and hand it what is not ours.
 void claim_handler() {
-  const XErrorHandler current = XSetErrorHandler(on_x_error);
-  if (current == on_x_error) return;
+  const XErrorHandler current = XSetErrorHandler(kErrorHandler);
+  if (current == kErrorHandler) return;
   std::lock_guard lock(routing().mutex);
   routing().previous = current;
 }

@@ -478,13 +478,7 @@ Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>()
   // stack and makes GL contexts for nothing (about 120 ms of a cold start).
   // Set before any WebKit object exists; its processes inherit it; a value
   // of the user's own stays. Worth re-checking with each WebKitGTK upgrade.
-  if (!has_render_node()) {
-    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-    // Only software GL is left, and with acceleration off nothing is drawn
-    // with it: the plain rasteriser sets up without compiling shaders and
-    // keeps about 70 MiB off the UI and page processes.
-    g_setenv("GALLIUM_DRIVER", "softpipe", FALSE);
-  }
+  if (!has_render_node()) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
   // The toolkit has just installed its own X error handler over ours.
   platform::prepare_capture_threads();

@@ -65,6 +65,7 @@ describe('room list and opening rooms', () => {
     assert.equal((await localStorageOf(page)).selectedChatId, 'c-hana');
     // The open group is expanded with its tabs; the bar shows the room's tabs.
     await page.locator('[data-tab-row="c-hana-research"]').waitFor();
+    await page.locator('[data-room-tab]').nth(2).waitFor();
     assert.equal(await page.locator('[data-room-tab]').count(), 3);
 
     await page.getByLabel('채팅 검색').fill('배포');
@@ -214,7 +215,11 @@ describe('composer', () => {
     await page.getByText("'프로젝트 팀' 모니터링을 시작했어요.").waitFor();
     const monitoring = h.service.hooks.receivedEvents({ event: 'start_monitoring' });
     assert.equal((monitoring[0]?.payload as { conversationId?: string }).conversationId, 'c-team');
-    assert.equal(await page.locator('[data-pasted-chip]').count(), 0);
+    await until(
+      () => page.locator('[data-pasted-chip]').count(),
+      (n) => n === 0,
+      'pasted block cleared',
+    );
   });
 
   it('uploads files before sending; a failed upload keeps the files and sends nothing', async () => {
@@ -240,7 +245,11 @@ describe('composer', () => {
     assert.equal(sent.content, '(파일 첨부)');
     assert.equal(sent.attachments[0].originalName, '보고서.txt');
     assert.equal(h.service.hooks.uploads().at(-1)?.id, sent.attachments[0].id);
-    assert.equal(await page.locator('[data-file-chip]').count(), 0);
+    await until(
+      () => page.locator('[data-file-chip]').count(),
+      (n) => n === 0,
+      'files cleared',
+    );
   });
 
   it('keeps a draft with its room', async () => {
@@ -287,5 +296,36 @@ describe('room tabs', () => {
       'tab closed',
     );
     await page.locator('[data-room-tab="c-hana"][aria-selected="true"]').waitFor();
+  });
+});
+
+describe('people rooms', () => {
+  it('shows an agent message in a bubble with its emphasis as plain text and its addresses intact', async () => {
+    const page = await signedIn({ selectedChatId: 'c-team' });
+    for (let i = 0; i < 200 && !h.service.hooks.connections().some((c) => c.conversations.includes('c-team')); i++) {
+      await page.waitForTimeout(25);
+    }
+    h.service.hooks.emitToRoom('c-team', 'new_message', {
+      id: 'm-agent-bubble',
+      conversationId: 'c-team',
+      senderId: 'ai-vane',
+      content: '**굵게** 그리고 _x_, user_id_map, 2*3*4 [문서](https://ex.com/my_page_v2)',
+      createdAt: new Date().toISOString(),
+      isProgress: false,
+    });
+    const bubble = page.locator('[data-message-id="m-agent-bubble"]');
+    await bubble.getByText('굵게').first().waitFor();
+    const text = (await bubble.textContent()) ?? '';
+    assert.ok(text.includes('굵게 그리고 x, user_id_map, 2'), text);
+    assert.ok(!text.includes('**'), text);
+    const weights = await bubble
+      .locator('strong, em')
+      .evaluateAll((els) => els.map((e) => `${getComputedStyle(e).fontWeight}/${getComputedStyle(e).fontStyle}`));
+    assert.ok(
+      weights.every((w) => w === '400/normal'),
+      weights.join(','),
+    );
+    const href = await bubble.locator('a').first().getAttribute('href');
+    assert.equal(href, 'https://ex.com/my_page_v2');
   });
 });

@@ -46,7 +46,7 @@ describe('sign-in', () => {
 
     await page.getByRole('navigation', { name: '주 메뉴' }).waitFor();
     assert.equal((await avatar(page).textContent())?.trim(), '데');
-    assert.equal(await page.getByRole('button', { name: '채팅' }).getAttribute('aria-current'), 'page');
+    assert.equal(await page.getByRole('button', { name: '채팅', exact: true }).getAttribute('aria-current'), 'page');
     const stored = await localStorageOf(page);
     assert.ok(stored.authToken, 'token stored');
     assert.equal(stored.userId, h.service.demo.id);
@@ -118,6 +118,8 @@ describe('sign-out', () => {
     const page = await h.open();
     await signIn(page, h.service.demo.email, h.service.demo.password);
     await avatar(page).waitFor();
+    // The open agent room has loaded its tabs (and remembered the open one) before the keys are counted.
+    await page.locator('[data-room-tabs]').waitFor();
     await page.evaluate(() => {
       localStorage.setItem('selectedChatId', 'c-1');
       localStorage.setItem('chat-order', '["c-1"]');

@@ -150,12 +150,12 @@ describe('desktop shell', { skip }, () => {
       ]).then(done);
     `);
     assert.deepEqual(replies, [
-      {error: 'invalid arguments for command pc_capture: the arguments must be one JSON object, not array'},
-      {error: 'invalid arguments for command pc_capture: the arguments must be one JSON object, not number'},
-      {error: 'invalid arguments for command workflow_status: the arguments must be one JSON object, not array'},
-      {error: 'invalid arguments for command open_external: key url holds text that is not valid Unicode'},
+      { error: 'invalid arguments for command pc_capture: the arguments must be one JSON object, not array' },
+      { error: 'invalid arguments for command pc_capture: the arguments must be one JSON object, not number' },
+      { error: 'invalid arguments for command workflow_status: the arguments must be one JSON object, not array' },
+      { error: 'invalid arguments for command open_external: key url holds text that is not valid Unicode' },
     ]);
-    assert.deepEqual(await app.shell('app.name'), {value: 'Orvane'});
+    assert.deepEqual(await app.shell('app.name'), { value: 'Orvane' });
   });
 
   test('events reach every listener in the page', async () => {

@@ -1,3 +1,4 @@
+// Bounded HTTP GET for the updater through libcurl.
 #include "shell/http_fetch.hpp"
 
 #include <curl/curl.h>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "main/identity.hpp"
+#include "platform/callback_guard.hpp"
 
 namespace orvane::shell {
 namespace {
@@ -226,12 +228,13 @@ long http_get(const std::string& first_url, const FetchLimits& limits, const Fet
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, limits.low_speed_bytes);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.low_speed_seconds);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+    // Called from inside curl: a failure there ends the transfer instead of the app.
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, platform::c_callback<&on_header>);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, platform::c_callback<&on_body>);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, (platform::c_callback<&on_progress, 1>));
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
     const CURLcode rc = perform(c, stop);
     if (t.stopped || stop.stop_requested()) throw FetchStopped();

@@ -1,0 +1,359 @@
+// Benchmark, not a test: the chat screen's heavy paths in Chromium against the
+// development service, with the built interface. Prints each figure beside its
+// aim; asserts nothing.
+//   (d) a room of 10,000 messages: click to first message painted; longest task while scrolling it
+//   (e) 3,000 activity events at 50 per second into one live message: cost per event
+//   (f) 1,000 rooms in the list: one room's working flag toggled, event to commit
+//   (g) the interface bundle's gzip size
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { chromium, type Page } from 'playwright-core';
+import { startDevService } from '../../../devservice/src/index.ts';
+import { repoRoot } from '../lib/app.ts';
+
+const EVENTS = Number(process.env.BENCH_EVENTS ?? 3000);
+const EVENT_RATE = 50;
+const OPEN_RUNS = Number(process.env.BENCH_RUNS ?? 5);
+const TOGGLES = 30;
+// A fast fling: 600 px per frame (36,000 px/s) through the newest 300 frames' worth of the room.
+const SCROLL_STEP = 600;
+const SCROLL_FRAMES = 300;
+
+const sorted = (xs: number[]) => [...xs].sort((a, b) => a - b);
+const pct = (xs: number[], p: number) => sorted(xs)[Math.min(xs.length - 1, Math.floor((xs.length - 1) * p))] ?? NaN;
+const ms = (x: number) => `${x.toFixed(2)} ms`;
+const line = (name: string, figure: string, aim: string) =>
+  console.log(`${name.padEnd(52)} ${figure.padStart(22)}   aim ${aim}`);
+const sleep = (t: number) => new Promise((r) => setTimeout(r, t));
+
+// Times every real-time message the page receives: from the start of its
+// handler until a task posted right after it runs, which comes after the
+// render the handler scheduled. Only messages naming `event` are kept.
+const probeScript = () => {
+  const w = window as unknown as { __costs: Record<string, number[]> };
+  w.__costs = {};
+  const desc = Object.getOwnPropertyDescriptor(WebSocket.prototype, 'onmessage')!;
+  Object.defineProperty(WebSocket.prototype, 'onmessage', {
+    configurable: true,
+    get() {
+      return desc.get!.call(this);
+    },
+    set(handler: (event: MessageEvent) => void) {
+      desc.set!.call(this, function (this: WebSocket, event: MessageEvent) {
+        const started = performance.now();
+        handler.call(this, event);
+        const name = typeof event.data === 'string' ? /^\d+\["([^"]+)"/.exec(event.data)?.[1] : undefined;
+        if (!name) return;
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => (w.__costs[name] ??= []).push(performance.now() - started);
+        channel.port2.postMessage(0);
+      });
+    },
+  });
+};
+
+function buildInterface(): { dir: string; gzipBytes: number; rawBytes: number } {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvane-bench-ui-'));
+  execFileSync('npm', ['run', '--silent', 'build', '-w', 'renderer'], {
+    cwd: repoRoot,
+    env: { ...process.env, ORVANE_OUT_DIR: dir },
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+  const js = fs.readFileSync(path.join(dir, 'renderer.js'));
+  return { dir, rawBytes: js.length, gzipBytes: zlib.gzipSync(js, { level: 9 }).length };
+}
+
+function chromiumPath(): string {
+  return process.env.CHROMIUM_PATH ?? '/usr/bin/chromium';
+}
+
+function lastMessage(i: number): string {
+  const size = 2000 + ((i * 7919) % 18000);
+  return `## 보고 ${i}\n\n${'- 항목 **굵게** `코드` [링크](https://ex.test/a_b) '.repeat(Math.ceil(size / 48)).slice(0, size)}`;
+}
+
+function benchRooms(now: number): Record<string, unknown>[] {
+  const rooms: Record<string, unknown>[] = [];
+  for (let g = 0; g < 200; g++) {
+    const root = `bench-${g}`;
+    for (let t = 0; t < 3; t++) {
+      const id = t === 0 ? root : `${root}-t${t}`;
+      rooms.push({
+        id,
+        title: t === 0 ? `벤치 방 ${g}` : `탭 ${g}-${t}`,
+        type: 'AI_ASSISTANT',
+        vaneId: 'v-hana',
+        parentId: t === 0 ? null : root,
+        tabOrder: t,
+        unreadCount: (g + t) % 4,
+        memberCount: 1,
+        lastMessage: { content: lastMessage(g * 3 + t), createdAt: new Date(now - (g * 3 + t) * 60_000).toISOString() },
+        isWorking: false,
+        pendingApprovalCount: g % 5 === 0 ? 1 : 0,
+      });
+    }
+  }
+  for (let i = 0; rooms.length < 1000; i++) {
+    rooms.push({
+      id: `bench-people-${i}`,
+      title: `사람 ${i}`,
+      type: 'CHAT',
+      memberCount: 2 + (i % 3),
+      lastMessage: { content: lastMessage(i), createdAt: new Date(now - i * 90_000).toISOString() },
+    });
+  }
+  return rooms;
+}
+
+function history(room: string, count: number, now: number): Record<string, unknown>[] {
+  return Array.from({ length: count }, (_, i) => {
+    const agent = i % 2 === 1;
+    return {
+      id: `${room}-m${i}`,
+      conversationId: room,
+      senderId: agent ? 'ai-vane' : 'u-demo',
+      sender: { id: agent ? 'ai-vane' : 'u-demo', name: agent ? '하나' : '데모 사용자' },
+      content: agent
+        ? `### 답변 ${i}\n\n- 첫째 **항목**\n- 둘째 항목\n\n\`\`\`ts\nconst n = ${i};\n\`\`\``
+        : `질문 ${i}: 이번 주 보고서를 정리해 줄래?`,
+      createdAt: new Date(now - (count - i) * 30_000).toISOString(),
+      isProgress: false,
+    };
+  });
+}
+
+async function signIn(service: Awaited<ReturnType<typeof startDevService>>): Promise<string> {
+  const login = await fetch(`${service.apiUrl}auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ email: service.demo.email, password: service.demo.password }),
+  });
+  return ((await login.json()) as { accessToken: string }).accessToken;
+}
+
+// Every page renews its token at start (the old one stops working), so each gets its own sign-in.
+async function signedInPage(
+  browser: Awaited<ReturnType<typeof chromium.launch>>,
+  service: Awaited<ReturnType<typeof startDevService>>,
+  storage: Record<string, string>,
+) {
+  const token = await signIn(service);
+  const context = await browser.newContext({ viewport: { width: 1280, height: 860 }, locale: 'ko-KR' });
+  await context.route(/^https?:\/\/(?!127\.0\.0\.1[:/])/, (route) => route.abort());
+  await context.addInitScript(
+    (seed: Record<string, string>) => {
+      for (const [key, value] of Object.entries(seed)) localStorage.setItem(key, value);
+    },
+    { apiUrl: service.apiUrl, authToken: token, ...storage },
+  );
+  // The bundler of this script names functions through a helper the page lacks.
+  await context.addInitScript('window.__name = (f) => f;');
+  await context.addInitScript(probeScript);
+  const page = await context.newPage();
+  page.on('pageerror', (error) => console.error('[page]', error.message));
+  return { context, page };
+}
+
+async function waitConnected(page: Page) {
+  await page.locator('[data-room-header]').getByText('연결됨').waitFor({ timeout: 20_000 });
+}
+
+async function main() {
+  const ui = buildInterface();
+  const service = await startDevService({ port: 0, staticDir: ui.dir, testHooks: true, agentDelayMs: 10 });
+  const browser = await chromium.launch({ executablePath: chromiumPath(), args: ['--disable-gpu', '--no-first-run'] });
+  const now = Date.now();
+  const results: [string, string, string][] = [];
+
+  try {
+    // (d) open a room of 10,000 messages, then scroll through it.
+    const opens: number[] = [];
+    const transfers: number[] = [];
+    const longest: number[] = [];
+    let longCount = 0;
+    const bigHistory = JSON.stringify(history('c-dal', 10_000, now));
+    for (let run = 0; run < OPEN_RUNS; run++) {
+      const { context, page } = await signedInPage(browser, service, { selectedChatId: 'c-minji' });
+      await page.route(/\/api\/conversations\/c-dal\/messages/, (route) =>
+        route.fulfill({ status: 200, contentType: 'application/json', body: bigHistory }),
+      );
+      await page.goto(`${service.url}/`);
+      await waitConnected(page);
+      const opened = await page.evaluate(
+        () =>
+          new Promise<number>((resolve) => {
+            const row = document.querySelector<HTMLElement>('[data-room-row="c-dal"]')!;
+            const started = performance.now();
+            row.click();
+            const check = () => {
+              if (document.querySelector('[data-message-id="c-dal-m9999"]')) {
+                requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - started), 0));
+              } else requestAnimationFrame(check);
+            };
+            requestAnimationFrame(check);
+          }),
+      );
+      opens.push(opened);
+      transfers.push(
+        await page.evaluate(
+          () =>
+            performance
+              .getEntriesByType('resource')
+              .filter((e) => e.name.includes('/c-dal/messages'))
+              .at(-1)?.duration ?? NaN,
+        ),
+      );
+      const scroll = await page.evaluate(
+        ({ SCROLL_STEP, SCROLL_FRAMES }) =>
+          new Promise<{ longest: number; count: number }>((resolve) => {
+            const tasks: number[] = [];
+            const observer = new PerformanceObserver((list) => {
+              for (const entry of list.getEntries()) tasks.push(entry.duration);
+            });
+            observer.observe({ type: 'longtask' });
+            const el = document.querySelector<HTMLElement>('[data-timeline]')!;
+            let frames = 0;
+            const step = () => {
+              el.scrollTop = Math.max(0, el.scrollTop - SCROLL_STEP);
+              frames += 1;
+              if (el.scrollTop > 0 && frames < SCROLL_FRAMES) requestAnimationFrame(step);
+              else
+                setTimeout(() => {
+                  observer.disconnect();
+                  resolve({ longest: Math.max(0, ...tasks), count: tasks.length });
+                }, 200);
+            };
+            requestAnimationFrame(step);
+          }),
+        { SCROLL_STEP, SCROLL_FRAMES },
+      );
+      longest.push(scroll.longest);
+      longCount += scroll.count;
+      await context.close();
+    }
+    results.push([
+      '(d) open a room of 10,000 messages (median, max)',
+      `${ms(pct(opens, 0.5))}, ${ms(Math.max(...opens))}`,
+      '< 200 ms',
+    ]);
+    results.push(['(d) of which the answer of 10,000 messages arriving (median)', ms(pct(transfers, 0.5)), '']);
+    results.push([
+      '(d) longest task while flinging up 600 px per frame',
+      `${ms(Math.max(...longest))} (${longCount} over 50 ms)`,
+      'no task > 50 ms',
+    ]);
+
+    // (f) 1,000 rooms; one room's working flag toggled.
+    {
+      const rooms = JSON.stringify(benchRooms(now));
+      const { context, page } = await signedInPage(browser, service, { selectedChatId: 'c-minji' });
+      await page.route(/\/api\/conversations$/, (route) =>
+        route.fulfill({ status: 200, contentType: 'application/json', body: rooms }),
+      );
+      await page.route(/\/api\/conversations\/c-minji\/messages/, (route) =>
+        route.fulfill({ status: 200, contentType: 'application/json', body: '[]' }),
+      );
+      await page.goto(`${service.url}/`);
+      await page.locator('[data-room-row="bench-0"]').waitFor({ timeout: 20_000 });
+      await page.waitForTimeout(500);
+      for (let i = 0; i < TOGGLES; i++) {
+        service.hooks.emitToUser(service.demo.id, 'room:working', { conversationId: `bench-${i * 6}`, working: true });
+        await sleep(60);
+        service.hooks.emitToUser(service.demo.id, 'room:working', { conversationId: `bench-${i * 6}`, working: false });
+        await sleep(60);
+      }
+      await sleep(300);
+      const costs = await page.evaluate(() => (window as unknown as { __costs: Record<string, number[]> }).__costs);
+      const toggles = costs['room:working'] ?? [];
+      results.push([
+        `(f) 1,000 rooms, working flag toggled (${toggles.length}): median, p95`,
+        `${ms(pct(toggles, 0.5))}, ${ms(pct(toggles, 0.95))}`,
+        '< 16 ms to commit',
+      ]);
+      const search = await page.evaluate(
+        () =>
+          new Promise<number>((resolve) => {
+            const input = document.querySelector<HTMLInputElement>('input[type=search]')!;
+            const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!;
+            const started = performance.now();
+            setter.call(input, '벤치 방 1');
+            input.dispatchEvent(new Event('input', { bubbles: true }));
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => resolve(performance.now() - started);
+            channel.port2.postMessage(0);
+          }),
+      );
+      results.push(['(f) search keystroke over 1,000 rooms', ms(search), '< 5 ms (review)']);
+      await context.close();
+    }
+
+    // (e) 3,000 activity events at 50 per second into one live message.
+    {
+      const { context, page } = await signedInPage(browser, service, { selectedChatId: 'c-dal' });
+      await page.goto(`${service.url}/`);
+      await waitConnected(page);
+      for (let i = 0; i < 200 && !service.hooks.connections().some((c) => c.conversations.includes('c-dal')); i++) {
+        await sleep(25);
+      }
+      const messageId = 'bench-live';
+      service.hooks.emitToRoom('c-dal', 'new_message', {
+        id: messageId,
+        conversationId: 'c-dal',
+        senderId: 'ai-vane',
+        content: '',
+        isProgress: true,
+        createdAt: new Date().toISOString(),
+      });
+      await page.locator(`[data-message-id="${messageId}"]`).waitFor();
+      const started = Date.now();
+      for (let seq = 1; seq <= EVENTS; seq++) {
+        const toolId = `t-${Math.ceil(seq / 2)}`;
+        const start = seq % 2 === 1;
+        service.hooks.emitToRoom('c-dal', 'activity:event', {
+          messageId,
+          conversationId: 'c-dal',
+          seq,
+          kind: 'tool',
+          tool: ['Read', 'Edit', 'Bash', 'Grep'][seq % 4],
+          toolId,
+          phase: start ? 'start' : 'end',
+          summary: `단계 ${Math.ceil(seq / 2)}`,
+          detail: start ? { command: `echo ${seq}` } : { output: `결과 ${seq}` },
+          durationMs: start ? undefined : 120,
+          at: new Date().toISOString(),
+        });
+        const due = started + (seq * 1000) / EVENT_RATE;
+        const wait = due - Date.now();
+        if (wait > 0) await sleep(wait);
+      }
+      await sleep(500);
+      const costs = await page.evaluate(() => (window as unknown as { __costs: Record<string, number[]> }).__costs);
+      const perEvent = costs['activity:event'] ?? [];
+      const rows = await page.locator(`[data-message-id="${messageId}"] [data-step]`).count();
+      results.push([
+        `(e) ${perEvent.length} activity events at 50/s: median, p95, max`,
+        `${ms(pct(perEvent, 0.5))}, ${ms(pct(perEvent, 0.95))}, ${ms(Math.max(...perEvent))}`,
+        'p95 < 4 ms per event',
+      ]);
+      results.push(['(e) step rows drawn while live', String(rows), '≤ 61 rows']);
+      await context.close();
+    }
+
+    results.push([
+      '(g) interface bundle, gzip (raw)',
+      `${(ui.gzipBytes / 1024).toFixed(1)} KB (${(ui.rawBytes / 1024).toFixed(0)} KB)`,
+      '< 300 KB',
+    ]);
+  } finally {
+    await browser.close();
+    await service.close();
+    fs.rmSync(ui.dir, { recursive: true, force: true });
+  }
+  console.log(`chat benchmark (${os.cpus().length} cores, Chromium headless)`);
+  for (const [name, figure, aim] of results) line(name, figure, aim);
+}
+
+await main();
