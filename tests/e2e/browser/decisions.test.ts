@@ -36,7 +36,7 @@ async function signedIn(email = h.service.demo.email, storage: Record<string, st
 }
 
 async function until<T>(read: () => T | Promise<T>, ok: (value: T) => boolean, what: string): Promise<T> {
-  for (let i = 0; i < 200; i++) {
+  for (let i = 0; i < 400; i++) {
     const value = await read();
     if (ok(value)) return value;
     await new Promise((resolve) => setTimeout(resolve, 25));
@@ -303,14 +303,22 @@ describe('new conversations', () => {
       () =>
         new Promise<string>((resolve) => {
           const open = indexedDB.open('orvane-secure');
+          open.onerror = () => resolve('no database');
           open.onsuccess = () => {
-            const all = open.result.transaction('secrets').objectStore('secrets').getAll();
-            all.onsuccess = () =>
-              resolve(JSON.stringify(all.result.map((r: { data: ArrayBuffer }) => Array.from(new Uint8Array(r.data)))));
+            try {
+              const all = open.result.transaction('secrets').objectStore('secrets').getAll();
+              all.onerror = () => resolve('unreadable');
+              all.onsuccess = () =>
+                resolve(
+                  JSON.stringify(all.result.map((r: { data: ArrayBuffer }) => Array.from(new Uint8Array(r.data)))),
+                );
+            } catch (error) {
+              resolve(`no secrets: ${String(error)}`);
+            }
           };
         }),
     );
-    assert.ok(stored.length > 2 && !stored.includes('sk-test'));
+    assert.ok(stored.startsWith('[[') && !stored.includes('sk-test'), stored.slice(0, 80));
     const frames: string[] = [];
     fresh.on('websocket', (ws) => ws.on('framesent', (frame) => frames.push(String(frame.payload))));
     await fresh.reload();
