@@ -1,3 +1,5 @@
+import { KnowledgeCardDialog } from '../knowledge';
+import { ChannelSection, ChannelView, CreateChannelDialog, ReportDialog } from '../settings';
 import { TaskDetail } from './approvals';
 import { MembersMenu, RoomPanel, RuntimeDialog } from './members';
 import { NewRoomDialog } from './newRoom';
@@ -11,4 +13,9 @@ export const chatSlots: ChatSlots = {
   MembersMenu,
   RoomPanel,
   RuntimeSettingsDialog: RuntimeDialog,
+  ChannelSection,
+  ChannelView,
+  CreateChannelDialog,
+  ReportDialog,
+  KnowledgeCardDialog,
 };

@@ -4,6 +4,7 @@ import { isRecord, requireText } from '../http/validators.ts';
 import { requireUser, route } from '../http/routes.ts';
 import type { VaneRecord } from '../records.ts';
 import { SEED_IDS, type SeedWorld } from '../seed.ts';
+import { agentSettingsRoutes, describeVane } from './agentSettings.ts';
 import { defineArea } from './area.ts';
 
 /** Where an agent runs: on the user's PC ("local") or a cloud server of a size tier ("container"). */
@@ -23,6 +24,12 @@ const TEXT = { noAgent: '바네를 찾을 수 없어요.' } as const;
 export class SettingsSlice {
   /** The configuration each created agent was given (without its key). */
   readonly configs = new Map<string, Record<string, unknown>>();
+  /** Cloud runs by agent: the tier asked for. */
+  readonly cloudRuns = new Map<string, { tier: string | null }>();
+  /** Each user's plan (account information). */
+  readonly plans = new Map<string, string>();
+  /** Providers each user connected a key for; the keys themselves are not kept. */
+  readonly aiProviders = new Map<string, Set<string>>();
 
   constructor(
     readonly vanes: VaneRecord[],
@@ -89,14 +96,24 @@ function seedSettings({ minutesAgo }: SeedWorld): SettingsSlice {
       aiAccount: 'orvane',
     },
   ];
-  return new SettingsSlice(vanes, profiles);
+  const slice = new SettingsSlice(vanes, profiles);
+  slice.plans.set(SEED_IDS.demo, 'BYOK');
+  slice.aiProviders.set(SEED_IDS.demo, new Set(['claude']));
+  return slice;
 }
 
 export const settingsArea = defineArea({
   name: 'settings',
   seed: seedSettings,
   routes: ({ ctx }) => [
-    route('GET /api/vanes', (input) => sendJson(input.res, 200, ctx.state.settings.vanesFor(requireUser(input).id))),
+    route('GET /api/vanes', (input) => {
+      const user = requireUser(input);
+      sendJson(
+        input.res,
+        200,
+        ctx.state.settings.vanesFor(user.id).map((v) => describeVane(ctx, v, user.id)),
+      );
+    }),
     route('POST /api/vanes', async (input) => {
       const user = requireUser(input);
       const body = await readJsonRecord(input.req);
@@ -127,8 +144,10 @@ export const settingsArea = defineArea({
       if (!vane || vane.ownerId !== user.id) throw new HttpError(404, TEXT.noAgent);
       const tier = isRecord(body.containerConfig) ? body.containerConfig.tier : body.containerTier;
       vane.status = 'running';
+      ctx.state.settings.cloudRuns.set(vane.id, { tier: typeof tier === 'string' ? tier : null });
       sendJson(input.res, 200, { ok: true, status: vane.status, tier: typeof tier === 'string' ? tier : null });
     }),
+    ...agentSettingsRoutes(ctx),
     route('GET /api/runtime-profiles', (input) =>
       sendJson(
         input.res,
