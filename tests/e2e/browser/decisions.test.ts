@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { localStorageOf, startHarness, type Harness } from './harness.ts';
+import { localStorageOf, startHarness, tokenRenewed, type Harness } from './harness.ts';
 
 let h: Harness;
 
@@ -28,7 +28,10 @@ async function tokenFor(email: string): Promise<string> {
 }
 
 async function signedIn(email = h.service.demo.email, storage: Record<string, string> = {}): Promise<Page> {
-  const page = await h.open({ apiUrl: h.service.apiUrl, authToken: await tokenFor(email), ...storage });
+  const token = await tokenFor(email);
+  const page = await h.open({ apiUrl: h.service.apiUrl, authToken: token, ...storage });
+  // The start-up renewal reconnects the real-time connection, so it comes first.
+  await tokenRenewed(page, token);
   // Tall enough that the work-request stack (bottom right) leaves the header's menus free.
   await page.setViewportSize({ width: 1400, height: 1300 });
   await page.locator('[data-room-header], [data-chat-screen]').first().waitFor();
