@@ -53,7 +53,7 @@ describe('palettes', () => {
 
   it('switches from the settings view at once and keeps the choice', async () => {
     const page = await signedIn({}, 'light');
-    await page.getByRole('button', { name: '설정' }).click();
+    await page.getByRole('button', { name: '설정', exact: true }).click();
     await page.getByRole('button', { name: '다크' }).click();
     assert.equal(await backgroundOf(page, '.rail'), DARK_RAIL);
     assert.equal(await page.getByRole('button', { name: '다크' }).getAttribute('aria-pressed'), 'true');
@@ -61,7 +61,7 @@ describe('palettes', () => {
     await page.reload();
     await page.getByTestId('avatar').waitFor();
     assert.equal(await backgroundOf(page, '.rail'), DARK_RAIL);
-    await page.getByRole('button', { name: '설정' }).click();
+    await page.getByRole('button', { name: '설정', exact: true }).click();
     await page.getByRole('button', { name: '라이트' }).click();
     assert.equal(await backgroundOf(page, '.rail'), LIGHT_RAIL);
   });
