@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { openExternal } from '../../core/bridge';
 import { company } from '../../core/config/company';
 import { userFacingError } from '../../core/lib';
+import { removeVaneConfig } from '../../core/secureStore';
 import { useAuthStore } from '../../core/session/useAuthStore';
 import { storage } from '../../core/storage';
 import { useChatStore } from '../../core/stores/useChatStore';
@@ -13,12 +14,12 @@ import styles from './Vault.module.css';
 /**
  * Erases the per-room model settings (they hold AI keys) kept in protected
  * storage on this PC, since the dialog promises that connected AI accounts go
- * too. ONE CALL SITE: the protected store (core/secureStore) is not part of
- * this build yet; when it lands, remove "vane_config_{room}" for every room id
- * here through its clear function.
+ * too. Every room is tried even when one fails.
  */
-export async function eraseRoomModelSettings(_roomIds: readonly string[]): Promise<void> {
-  // nothing is stored until the protected store exists
+export async function eraseRoomModelSettings(roomIds: readonly string[]): Promise<void> {
+  const results = await Promise.allSettled(roomIds.map((id) => removeVaneConfig(id)));
+  const failed = results.filter((r) => r.status === 'rejected').length;
+  if (failed > 0) throw new Error(`${failed} of ${roomIds.length} room settings were not erased`);
 }
 
 /** After the service deleted the account: nothing of it stays on this PC, then sign out. */
