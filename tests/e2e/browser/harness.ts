@@ -49,8 +49,14 @@ export interface Harness {
   service: DevService;
   browser: Browser;
   /** A fresh page whose local storage holds `storage` before the interface starts. */
-  open(storage?: Record<string, string>, options?: { colorScheme?: 'light' | 'dark' }): Promise<Page>;
+  open(storage?: Record<string, string>, options?: OpenOptions): Promise<Page>;
   close(): Promise<void>;
+}
+
+export interface OpenOptions {
+  colorScheme?: 'light' | 'dark';
+  /** Runs on the page before it loads (routes, init scripts); open() then returns once the document is committed. */
+  beforeLoad?: (page: Page) => Promise<void>;
 }
 
 export interface HarnessOptions {
@@ -96,7 +102,8 @@ export async function startHarness(options: HarnessOptions = {}): Promise<Harnes
         for (const [key, value] of Object.entries(seed)) localStorage.setItem(key, value);
       }, storage);
       const page = await context.newPage();
-      await page.goto(`${service.url}/`);
+      if (options.beforeLoad) await options.beforeLoad(page);
+      await page.goto(`${service.url}/`, options.beforeLoad ? { waitUntil: 'commit' } : {});
       return page;
     },
     async close() {
