@@ -7,17 +7,17 @@ import { paletteCss } from '../core/theme/palette.ts';
 const BOOT_CSS = fileURLToPath(new URL('../core/boot.css', import.meta.url));
 const BOOT_SCRIPT_DIR = fileURLToPath(new URL('../core/app', import.meta.url));
 
-export const CSS_MARKER = '<!--boot:css-->';
-export const SCRIPT_MARKER = '<!--boot:script-->';
+const CSS_MARKER = '<!--boot:css-->';
+const SCRIPT_MARKER = '<!--boot:script-->';
 
 /** The palette and the first screens' rules, minified, for a <style> in the document. */
-export async function bootStyles(): Promise<string> {
+async function bootStyles(): Promise<string> {
   const { code } = await transform(paletteCss() + readFileSync(BOOT_CSS, 'utf8'), { loader: 'css', minify: true });
   return code.trim();
 }
 
 /** The head script that picks the document's face and palette, as one self-contained classic script. */
-export async function bootScript(): Promise<string> {
+async function bootScript(): Promise<string> {
   const result = await build({
     stdin: {
       contents: "import { bootDocument } from './boot.ts'; bootDocument(document, performance.now());",
