@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { localStorageOf, startHarness, type Harness } from './harness.ts';
+import { localStorageOf, startHarness, tokenRenewed, type Harness } from './harness.ts';
 
 let h: Harness;
 let token: string;
@@ -27,6 +27,8 @@ beforeEach(async () => {
 async function signedIn(storage: Record<string, string> = {}): Promise<Page> {
   const page = await h.open({ apiUrl: h.service.apiUrl, authToken: token, ...storage });
   await page.locator('[data-room-row]').first().waitFor();
+  // The renewal reconnects the real-time connection, so it comes first.
+  await tokenRenewed(page, token);
   // Sends need the real-time connection.
   await page.locator('[data-room-header]').getByText('연결됨').waitFor();
   return page;

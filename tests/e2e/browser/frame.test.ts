@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { backgroundOf, localStorageOf, startHarness, type Harness } from './harness.ts';
+import { backgroundOf, localStorageOf, startHarness, tokenRenewed, type Harness } from './harness.ts';
 
 let h: Harness;
 let token: string;
@@ -32,6 +32,7 @@ const DARK_RAIL = 'rgb(14, 13, 21)';
 async function signedIn(storage: Record<string, string> = {}, colorScheme: 'light' | 'dark' = 'light'): Promise<Page> {
   const page = await h.open({ apiUrl: h.service.apiUrl, authToken: token, ...storage }, { colorScheme });
   await page.getByTestId('avatar').waitFor();
+  await tokenRenewed(page, token);
   return page;
 }
 
@@ -90,7 +91,7 @@ describe('views and navigation', () => {
     await page.getByRole('region', { name: '계정 관리' }).waitFor();
     await page.getByTestId('avatar').click();
     await page.getByRole('menuitem', { name: '내 프로필' }).click();
-    await page.getByText('‘프로필’ 설정은 아직 준비 중이에요.', { exact: false }).waitFor();
+    await page.getByRole('button', { name: '비밀번호 변경' }).waitFor();
     assert.equal(await page.getByRole('menu').count(), 0);
   });
 });

@@ -55,6 +55,8 @@ export interface Harness {
 
 export interface OpenOptions {
   colorScheme?: 'light' | 'dark';
+  /** Script text run in every document before the interface, from the first load on. */
+  initScript?: string;
   /** Runs on the page before it loads (routes, init scripts); open() then returns once the document is committed. */
   beforeLoad?: (page: Page) => Promise<void>;
 }
@@ -101,6 +103,7 @@ export async function startHarness(options: HarnessOptions = {}): Promise<Harnes
         sessionStorage.setItem('__seeded', '1');
         for (const [key, value] of Object.entries(seed)) localStorage.setItem(key, value);
       }, storage);
+      if (options.initScript) await context.addInitScript(options.initScript);
       const page = await context.newPage();
       if (options.beforeLoad) await options.beforeLoad(page);
       await page.goto(`${service.url}/`, options.beforeLoad ? { waitUntil: 'commit' } : {});
@@ -113,6 +116,22 @@ export async function startHarness(options: HarnessOptions = {}): Promise<Harnes
       ui.cleanup();
     },
   };
+}
+
+/**
+ * Waits until a page started with a stored sign-in has renewed its token. The
+ * service retires the old token at once: a reload or a send in the middle of the
+ * renewal would go out with a token it no longer knows.
+ */
+export async function tokenRenewed(page: Page, stored: string): Promise<void> {
+  await page.waitForFunction((old) => localStorage.getItem('authToken') !== old, stored);
+}
+
+/** Signs in on the login screen, as a user would. */
+export async function signIn(page: Page, email: string, password: string): Promise<void> {
+  await page.getByLabel('이메일').fill(email);
+  await page.getByLabel('비밀번호', { exact: true }).fill(password);
+  await page.getByRole('button', { name: '로그인', exact: true }).click();
 }
 
 export async function localStorageOf(page: Page): Promise<Record<string, string>> {
