@@ -411,6 +411,14 @@ async function main() {
   console.log(
     `whole tree, USS: orvane ${appUss.toFixed(1)} MiB, chromium ${crUss.toFixed(1)} MiB, ratio ${(appUss / crUss).toFixed(2)}   (aim <= 0.50)`,
   );
+  for (const [k, engine] of baseline.entries()) {
+    const pss = (r: Run[]) => median(r.map((x) => total(x.memory))).toFixed(1);
+    const uss = (r: Run[]) => median(r.map((x) => x.uss)).toFixed(1);
+    console.log(
+      `${current[k].label} against the baseline: PSS ${pss(current[k].runs)} / ${pss(engine.runs)} MiB, ` +
+        `USS ${uss(current[k].runs)} / ${uss(engine.runs)} MiB`,
+    );
+  }
   const pssBoth = (label: string) => both.map((m) => m.get(label)!.pss);
   const ussBoth = (label: string) => both.map((m) => m.get(label)!.uss);
   const pairRatio = (xs: number[], ys: number[]) => median(xs.map((x, i) => x / ys[i]));
