@@ -4,7 +4,6 @@ import css from './styles.css?inline';
 import { App } from './app/App';
 import { installGlobalErrorReporting } from './errors/clientErrors';
 import { RootErrorBoundary } from './errors/RootErrorBoundary';
-import { paletteCss } from './theme/palette';
 
 // Reporting comes first so that failures during start are reported too.
 installGlobalErrorReporting();
@@ -17,8 +16,9 @@ font.rel = 'stylesheet';
 font.href = PRETENDARD_CSS;
 document.head.appendChild(font);
 
+// The palette and the first screens' rules are in the document already (boot.css).
 const style = document.createElement('style');
-style.textContent = paletteCss() + css;
+style.textContent = css;
 document.head.appendChild(style);
 
 createRoot(document.getElementById('root')!).render(

@@ -17,11 +17,14 @@ import { useVaneStore } from '../stores/useVaneStore';
 import { applyThemeAtBoot } from '../theme/theme';
 import { startAutoUpdater } from '../updates/autoUpdater';
 import { UpdateBanner } from '../updates/UpdateBanner';
+import { initialFace } from './boot';
 import { bindRoomListRefresh } from './roomListRefresh';
 import { initialShellState, shellReducer } from './shellState';
 
 export function App() {
-  const [loading, setLoading] = useState(true);
+  // With no stored sign-in the check is settled before it starts: the login screen is the first face, as
+  // the document already shows it.
+  const [loading, setLoading] = useState(() => initialFace() === 'loading');
   const [shell, dispatch] = useReducer(shellReducer, initialShellState);
   const [updateVersion, setUpdateVersion] = useState<string | null>(null);
   const [profileMenuOpen, setProfileMenuOpen] = useState(false);

@@ -3,13 +3,17 @@ import { Eye, EyeOff, LoaderCircle } from 'lucide-react';
 import { userFacingError } from '../lib';
 import { LoginEmblem } from '../glyph/LoginEmblem';
 import { useAuthStore } from '../session/useAuthStore';
+import { readBootLogin } from './bootLogin';
 
 export const LOGIN_FAILED = '로그인에 실패했습니다.';
 
 export function LoginScreen() {
   const login = useAuthStore((s) => s.login);
-  const [email, setEmail] = useState('');
-  const [password, setPassword] = useState('');
+  // Read while the document's own login screen is still there: it goes when this one is first committed.
+  const [boot] = useState(() => readBootLogin());
+  const [email, setEmail] = useState(boot?.email ?? '');
+  const [password, setPassword] = useState(boot?.password ?? '');
+  const focus = boot?.focus ?? 'email';
   const [showPassword, setShowPassword] = useState(false);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
@@ -55,7 +59,7 @@ export function LoginScreen() {
             autoComplete="username"
             placeholder="name@company.com"
             required
-            autoFocus
+            autoFocus={focus === 'email'}
             disabled={busy}
             value={email}
             onChange={(e) => setEmail(e.target.value)}
@@ -71,6 +75,7 @@ export function LoginScreen() {
               autoComplete="current-password"
               placeholder="••••••••"
               required
+              autoFocus={focus === 'password'}
               disabled={busy}
               value={password}
               onChange={(e) => setPassword(e.target.value)}

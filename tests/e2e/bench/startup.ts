@@ -8,6 +8,9 @@
 //   BENCH_RUNS (11)        rounds; each starts both, in alternating order
 //   BENCH_IDLE_MS (10000)  idle time on the login screen before memory is read
 //   BENCH_APP_<NAME>       passed to the app only, as NAME (to try a switch)
+//   BENCH_BASELINE         a build folder of an earlier version (its orvane,
+//                          renderer-dist): each round also starts it and
+//                          Chromium on its files, for the absolute gain of both
 import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -19,6 +22,7 @@ const runs = Math.max(1, Number(process.env.BENCH_RUNS ?? 11));
 const idleMs = Number(process.env.BENCH_IDLE_MS ?? 10000);
 const distDir = path.join(buildDir, 'renderer-dist');
 const probe = path.join(buildDir, 'first-paint-probe');
+const baselineDir = process.env.BENCH_BASELINE;
 
 // ---- the user both engines run as ----
 
@@ -191,7 +195,13 @@ function watchLogin(pid: number): Promise<number> {
   });
 }
 
-async function start(command: string, args: string[], user: RunAs, env: NodeJS.ProcessEnv): Promise<Run> {
+interface Started {
+  child: ChildProcess;
+  login: Promise<number>;
+  marks: Map<string, number>;
+}
+
+function launch(command: string, args: string[], user: RunAs, env: NodeJS.ProcessEnv): Started {
   const t0 = Date.now();
   const child = spawn(command, args, { env, uid: user.uid, gid: user.gid, stdio: ['ignore', 'ignore', 'pipe'] });
   const marks = new Map<string, number>();
@@ -200,17 +210,10 @@ async function start(command: string, args: string[], user: RunAs, env: NodeJS.P
     err += chunk;
     for (const m of err.matchAll(/^orvane-startup (\S+) ([\d.]+)$/gm)) marks.set(m[1], Number(m[2]) - t0);
   });
-  try {
-    const login = (await watchLogin(child.pid!)) - t0;
-    await sleep(idleMs);
-    const memory = treeMemory(child.pid!);
-    return { login, marks, memory: memory.pss, uss: memory.uss };
-  } finally {
-    await stopTree(child);
-  }
+  return { child, marks, login: watchLogin(child.pid!).then((at) => at - t0) };
 }
 
-function serveDist(): Promise<{ url: string; close: () => void }> {
+function serveDist(distDir: string): Promise<{ url: string; close: () => void }> {
   const server = http.createServer((req, res) => {
     const name = (req.url ?? '/').split('?')[0];
     let file = path.join(distDir, name);
@@ -256,68 +259,112 @@ function memoryTable(label: string, runsOf: Run[]) {
   }
 }
 
+interface Engine {
+  label: string;
+  runs: Run[];
+  /** Starts one run; `home` is fresh and owned by the bench user. */
+  launch(home: string): Started;
+}
+
+function engines(user: RunAs, bus: string, site: string, binary: string, suffix: string): Engine[] {
+  return [
+    {
+      label: `orvane${suffix}`,
+      runs: [],
+      launch: (home) => launch(binary, [], user, { ...envFor(home, bus), ...appOnlyEnv, ORVANE_STARTUP_TRACE: '1' }),
+    },
+    {
+      label: `chromium${suffix}`,
+      runs: [],
+      launch: (home) =>
+        launch(
+          chromiumPath(),
+          [
+            `--user-data-dir=${path.join(home, '.config/chromium')}`,
+            `--app=${site}`,
+            '--no-first-run',
+            '--no-default-browser-check',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--disable-sync',
+            '--disable-gpu',
+            '--window-size=1200,800',
+          ],
+          user,
+          envFor(home, bus),
+        ),
+    },
+  ];
+}
+
+async function once(engine: Engine, user: RunAs): Promise<Run> {
+  const home = freshHome(user, engine.label);
+  const started = engine.launch(home);
+  try {
+    const login = await started.login;
+    await sleep(idleMs);
+    const memory = treeMemory(started.child.pid!);
+    return { login, marks: started.marks, memory: memory.pss, uss: memory.uss };
+  } finally {
+    await stopTree(started.child);
+    fs.rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
+}
+
+// Both trees on the login screen at the same moment: pages they share (system libraries, fonts) are split
+// between them alike, whatever else the machine runs.
+async function together(pair: Engine[], user: RunAs): Promise<Map<string, { pss: number; uss: number }>> {
+  const homes = pair.map((e) => freshHome(user, e.label));
+  const started = pair.map((e, i) => e.launch(homes[i]));
+  try {
+    await Promise.all(started.map((s) => s.login));
+    await sleep(idleMs);
+    const out = new Map<string, { pss: number; uss: number }>();
+    pair.forEach((e, i) => {
+      const m = treeMemory(started[i].child.pid!);
+      out.set(e.label, { pss: total(m.pss), uss: m.uss });
+    });
+    return out;
+  } finally {
+    for (const s of started) await stopTree(s.child);
+    for (const home of homes) fs.rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
+}
+
 async function main() {
   const user = benchUser();
   const bus = await sessionBus(user);
-  const site = await serveDist();
+  const site = await serveDist(distDir);
+  const baselineSite = baselineDir ? await serveDist(path.join(baselineDir, 'renderer-dist')) : undefined;
   // The built files must be readable by the bench user.
   fs.accessSync(appBinary, fs.constants.R_OK);
-  const app: Run[] = [];
-  const chromium: Run[] = [];
+  const current = engines(user, bus.address, site.url, appBinary, '');
+  const baseline =
+    baselineDir && baselineSite
+      ? engines(user, bus.address, baselineSite.url, path.join(baselineDir, 'orvane'), ' (baseline)')
+      : [];
+  const all = [...current, ...baseline];
+  const both: Map<string, { pss: number; uss: number }>[] = [];
   try {
     for (let i = 0; i < runs; i++) {
-      const runApp = async () => {
-        const home = freshHome(user, 'app');
-        try {
-          app.push(
-            await start(appBinary, [], user, {
-              ...envFor(home, bus.address),
-              ...appOnlyEnv,
-              ORVANE_STARTUP_TRACE: '1',
-            }),
-          );
-        } finally {
-          fs.rmSync(home, { recursive: true, force: true });
-        }
-      };
-      const runChromium = async () => {
-        const home = freshHome(user, 'chromium');
-        const args = [
-          `--user-data-dir=${path.join(home, '.config/chromium')}`,
-          `--app=${site.url}`,
-          '--no-first-run',
-          '--no-default-browser-check',
-          '--disable-background-networking',
-          '--disable-component-update',
-          '--disable-sync',
-          '--disable-gpu',
-          '--window-size=1200,800',
-        ];
-        try {
-          chromium.push(await start(chromiumPath(), args, user, envFor(home, bus.address)));
-        } finally {
-          fs.rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-        }
-      };
-      if (i % 2 === 0) {
-        await runApp();
-        await runChromium();
-      } else {
-        await runChromium();
-        await runApp();
-      }
-      const a = app.at(-1)!.login;
-      const c = chromium.at(-1)!.login;
-      console.log(
-        `round ${String(i + 1).padStart(2)}: orvane ${a.toFixed(0).padStart(5)} ms  chromium ${c.toFixed(0).padStart(5)} ms  ratio ${(a / c).toFixed(2)}`,
-      );
+      // Every engine starts first in some round.
+      const order = all.map((_, k) => all[(i + k) % all.length]);
+      for (const engine of order) engine.runs.push(await once(engine, user));
+      both.push(await together(current, user));
+      const line = all.map((e) => `${e.label} ${e.runs.at(-1)!.login.toFixed(0).padStart(5)} ms`).join('  ');
+      const ratio = current[0].runs.at(-1)!.login / current[1].runs.at(-1)!.login;
+      console.log(`round ${String(i + 1).padStart(2)}: ${line}  ratio ${ratio.toFixed(2)}`);
     }
   } finally {
     site.close();
+    baselineSite?.close();
     bus.stop();
     user.cleanup();
   }
 
+  const [appEngine, crEngine] = current;
+  const app = appEngine.runs;
+  const chromium = crEngine.runs;
   const appLogin = app.map((r) => r.login);
   const crLogin = chromium.map((r) => r.login);
   const ratios = app.map((r, i) => r.login / chromium[i].login);
@@ -327,6 +374,12 @@ async function main() {
   console.log(
     `ratio per round: median ${median(ratios).toFixed(2)}, range ${Math.min(...ratios).toFixed(2)}–${Math.max(...ratios).toFixed(2)}   (aim <= 1.00)`,
   );
+  for (const [k, engine] of baseline.entries()) {
+    const gains = engine.runs.map((r, i) => r.login - current[k].runs[i].login);
+    console.log(
+      `gain over the baseline, ${current[k].label}: ${spread(gains)} ms (baseline ${median(engine.runs.map((r) => r.login)).toFixed(0)} ms)`,
+    );
+  }
 
   console.log('\norvane start-up, median ms from process start (step in brackets):');
   let previous = 0;
@@ -356,7 +409,28 @@ async function main() {
   const appUss = median(app.map((r) => r.uss));
   const crUss = median(chromium.map((r) => r.uss));
   console.log(
-    `whole tree, USS: orvane ${appUss.toFixed(1)} MiB, chromium ${crUss.toFixed(1)} MiB, ratio ${(appUss / crUss).toFixed(2)}`,
+    `whole tree, USS: orvane ${appUss.toFixed(1)} MiB, chromium ${crUss.toFixed(1)} MiB, ratio ${(appUss / crUss).toFixed(2)}   (aim <= 0.50)`,
+  );
+  for (const [k, engine] of baseline.entries()) {
+    const pss = (r: Run[]) => median(r.map((x) => total(x.memory))).toFixed(1);
+    const uss = (r: Run[]) => median(r.map((x) => x.uss)).toFixed(1);
+    console.log(
+      `${current[k].label} against the baseline: PSS ${pss(current[k].runs)} / ${pss(engine.runs)} MiB, ` +
+        `USS ${uss(current[k].runs)} / ${uss(engine.runs)} MiB`,
+    );
+  }
+  const pssBoth = (label: string) => both.map((m) => m.get(label)!.pss);
+  const ussBoth = (label: string) => both.map((m) => m.get(label)!.uss);
+  const pairRatio = (xs: number[], ys: number[]) => median(xs.map((x, i) => x / ys[i]));
+  console.log(
+    `both alive at once, PSS: orvane ${median(pssBoth(appEngine.label)).toFixed(1)} MiB, chromium ${median(pssBoth(crEngine.label)).toFixed(1)} MiB, ` +
+      `ratio per round ${pairRatio(pssBoth(appEngine.label), pssBoth(crEngine.label)).toFixed(2)}; ` +
+      `USS ${median(ussBoth(appEngine.label)).toFixed(1)} / ${median(ussBoth(crEngine.label)).toFixed(1)} MiB`,
+  );
+  console.log(
+    'what the app costs: USS, the pages only its own processes hold (freed when it quits; a floor, as pages\n' +
+      'shared between its own processes are left out). PSS also charges a share of every library page to whoever\n' +
+      'else maps it, so it moves with the rest of the machine; side by side, both trees take the same shares.',
   );
 
   const stripped = path.join(os.tmpdir(), `orvane-stripped-${process.pid}`);

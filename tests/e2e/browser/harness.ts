@@ -57,6 +57,8 @@ export interface OpenOptions {
   colorScheme?: 'light' | 'dark';
   /** Script text run in every document before the interface, from the first load on. */
   initScript?: string;
+  /** Runs on the page before it loads (routes, init scripts); open() then returns once the document is committed. */
+  beforeLoad?: (page: Page) => Promise<void>;
 }
 
 export interface HarnessOptions {
@@ -103,7 +105,8 @@ export async function startHarness(options: HarnessOptions = {}): Promise<Harnes
       }, storage);
       if (options.initScript) await context.addInitScript(options.initScript);
       const page = await context.newPage();
-      await page.goto(`${service.url}/`);
+      if (options.beforeLoad) await options.beforeLoad(page);
+      await page.goto(`${service.url}/`, options.beforeLoad ? { waitUntil: 'commit' } : {});
       return page;
     },
     async close() {

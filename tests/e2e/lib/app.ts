@@ -128,7 +128,8 @@ export class DesktopApp {
 
   // Signs in on the login screen and waits for the main layout.
   async signIn(email: string, password: string): Promise<void> {
-    await waitFor('the login screen', () => this.eval<boolean>(`return !!document.querySelector('#login-email')`));
+    // The interface's own login screen: the document's, drawn before the script runs, has no form.
+    await waitFor('the login screen', () => this.eval<boolean>(`return !!document.querySelector('form #login-email')`));
     await this.type('#login-email', email);
     await this.type('#login-password', password);
     await this.click('button[type=submit]');
@@ -173,7 +174,9 @@ export class DesktopApp {
 
   async waitForInterface(): Promise<void> {
     await waitFor('the interface', () =>
-      this.eval<boolean>('return document.readyState === "complete" && !!document.querySelector("#root > *")'),
+      this.eval<boolean>(
+        'return document.readyState === "complete" && !!document.querySelector("#root > :not([data-boot-document])")',
+      ),
     );
   }
 
