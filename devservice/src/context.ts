@@ -11,6 +11,8 @@ export interface Timings {
   agentDelayMs: number;
   /** How long an approval request waits before it closes as expired. */
   approvalTimeoutMs: number;
+  /** Pause of the knowledge processing simulation before PROCESSING, and again before READY. */
+  knowledgeDelayMs: number;
 }
 
 /** Shared by the HTTP routes, the real-time handlers and the test hooks. */

@@ -44,6 +44,8 @@ export interface DevServiceOptions {
   agentDelayMs?: number;
   /** How long an approval request stays open; default 10 minutes. */
   approvalTimeoutMs?: number;
+  /** Pause of each step of the knowledge processing simulation; default 1500 ms. */
+  knowledgeDelayMs?: number;
   /** Socket.IO path; default "/socket.io". */
   socketPath?: string;
   demoEmail?: string;
@@ -98,6 +100,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
     timings: {
       agentDelayMs: options.agentDelayMs ?? 250,
       approvalTimeoutMs: options.approvalTimeoutMs ?? 10 * 60_000,
+      knowledgeDelayMs: options.knowledgeDelayMs ?? 1500,
     },
   };
   const approvals = new ApprovalDesk(ctx);

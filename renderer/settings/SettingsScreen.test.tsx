@@ -1,20 +1,53 @@
 import { act } from 'react';
 import { createRoot } from 'react-dom/client';
-import { afterEach, expect, it } from 'vitest';
+import { afterEach, expect, it, vi } from 'vitest';
 import { SettingsScreen } from './SettingsScreen';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 afterEach(() => {
   document.body.innerHTML = '';
+  vi.unstubAllGlobals();
 });
 
-it('gets its scoped class names from its style module', async () => {
+async function render(initialTab: string) {
+  // No service in this test: every request fails, which the tabs must survive.
+  vi.stubGlobal(
+    'fetch',
+    vi.fn(() => Promise.reject(new TypeError('Failed to fetch'))),
+  );
   const host = document.body.appendChild(document.createElement('div'));
   const root = createRoot(host);
-  await act(async () => root.render(<SettingsScreen initialTab="vault" onBack={() => {}} />));
-  const back = host.querySelector('button');
-  expect(back?.className).toMatch(/back/);
-  expect(host.textContent).toContain('‘계정 관리’ 설정은 아직 준비 중이에요');
+  await act(async () => root.render(<SettingsScreen initialTab={initialTab} onBack={() => {}} />));
+  return { host, root };
+}
+
+it.each([
+  ['app', '앱 정보'],
+  ['no-such-tab', '바네'],
+  ['', '바네'],
+])('opens tab %j as %s, grouped under the five headings', async (tab, label) => {
+  const { host, root } = await render(tab);
+  expect(host.querySelector('[aria-current="page"]')?.textContent).toBe(label);
+  const headings = [...host.querySelectorAll('nav div')].map((d) => d.textContent);
+  for (const group of ['바네', '팀', '계정', '결제', '앱', '화면']) expect(headings).toContain(group);
+  expect(host.textContent).not.toContain('Failed to fetch');
+  await act(async () => root.unmount());
+});
+
+it('switches tabs in place and keeps the back action', async () => {
+  const onBack = vi.fn();
+  vi.stubGlobal(
+    'fetch',
+    vi.fn(() => Promise.reject(new TypeError('Failed to fetch'))),
+  );
+  const host = document.body.appendChild(document.createElement('div'));
+  const root = createRoot(host);
+  await act(async () => root.render(<SettingsScreen initialTab="vane" onBack={onBack} />));
+  const appTab = [...host.querySelectorAll('button')].find((b) => b.textContent === '앱 정보');
+  await act(async () => appTab?.click());
+  expect(host.textContent).toContain('Orvane Desktop 0.5.44');
+  await act(async () => host.querySelector('button')?.click());
+  expect(onBack).toHaveBeenCalledTimes(1);
   await act(async () => root.unmount());
 });

@@ -1,4 +1,13 @@
-// The settings area's public entry, used by the app composition.
+// The settings area's public entry, used by the app composition and the chat screen's slots.
 export { SettingsScreen } from './SettingsScreen';
 export { AccountVault } from './vault';
 export { SETTINGS_TABS, isSettingsTab, type SettingsTabId } from './settingsTabs';
+export {
+  ChannelSection,
+  ChannelView,
+  CreateChannelDialog,
+  ChannelSettingsDialog,
+  useChannels,
+  useChannelConversations,
+} from './channels';
+export { ReportDialog, moderationApi, REPORT_REASONS } from './blocking';

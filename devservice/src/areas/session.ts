@@ -1,5 +1,6 @@
 import { createHash, randomBytes, randomUUID, timingSafeEqual } from 'node:crypto';
-import { bearerToken, HttpError, MESSAGES, readJsonRecord, sendJson } from '../http/httpUtil.ts';
+import { bearerToken, HttpError, MESSAGES, readJsonRecord, sendEmpty, sendJson } from '../http/httpUtil.ts';
+import { requireText } from '../http/validators.ts';
 import { requireUser, route } from '../http/routes.ts';
 import type { AccountRecord, UserRecord } from '../records.ts';
 import { SEED_IDS, type SeedWorld } from '../seed.ts';
@@ -8,6 +9,8 @@ import { defineArea } from './area.ts';
 const TEXT = {
   missingCredentials: '이메일과 비밀번호를 입력해 주세요.',
   wrongCredentials: '이메일 또는 비밀번호가 맞지 않아요.',
+  wrongPassword: '현재 비밀번호가 맞지 않아요.',
+  shortPassword: '새 비밀번호는 8자 이상이어야 해요.',
 } as const;
 
 function digest(text: string): Buffer {
@@ -54,6 +57,17 @@ export class SessionSlice {
   account(userId: string): AccountRecord | undefined {
     return this.accounts.find((a) => a.id === userId);
   }
+
+  passwordMatches(account: AccountRecord, password: string): boolean {
+    return timingSafeEqual(digest(password), digest(account.password));
+  }
+
+  /** Removes the account and ends every sign-in of it. */
+  deleteAccount(userId: string): void {
+    const at = this.accounts.findIndex((a) => a.id === userId);
+    if (at !== -1) this.accounts.splice(at, 1);
+    for (const [token, owner] of this.tokens) if (owner === userId) this.tokens.delete(token);
+  }
 }
 
 function seedAccounts({ credentials }: SeedWorld): AccountRecord[] {
@@ -92,6 +106,29 @@ export const sessionArea = defineArea({
       'none',
     ),
     route('GET /api/auth/me', (input) => sendJson(input.res, 200, publicUser(requireUser(input)))),
+    route('GET /api/user/me', (input) => sendJson(input.res, 200, publicUser(requireUser(input)))),
+    route('PATCH /api/user/me', async (input) => {
+      const account = requireUser(input);
+      const body = await readJsonRecord(input.req);
+      if (body.name !== undefined) account.name = requireText(body, 'name');
+      if (body.avatar !== undefined) account.avatar = requireText(body, 'avatar');
+      sendJson(input.res, 200, publicUser(account));
+    }),
+    route('PATCH /api/user/me/password', async (input) => {
+      const account = requireUser(input);
+      const body = await readJsonRecord(input.req);
+      const current = typeof body.currentPassword === 'string' ? body.currentPassword : '';
+      const next = typeof body.newPassword === 'string' ? body.newPassword : '';
+      if (!ctx.state.session.passwordMatches(account, current)) throw new HttpError(400, TEXT.wrongPassword);
+      if (next.length < 8) throw new HttpError(400, TEXT.shortPassword);
+      account.password = next;
+      sendJson(input.res, 200, { ok: true });
+    }),
+    route('DELETE /api/user/me', (input) => {
+      const account = requireUser(input);
+      ctx.state.session.deleteAccount(account.id);
+      sendEmpty(input.res);
+    }),
     route('POST /api/auth/refresh', async ({ req, res }) => {
       await readJsonRecord(req);
       const rotated = ctx.state.session.rotateToken(bearerToken(req) ?? '');

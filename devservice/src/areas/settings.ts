@@ -1,7 +1,10 @@
-import { sendJson } from '../http/httpUtil.ts';
+import { randomUUID } from 'node:crypto';
+import { HttpError, readJsonRecord, sendJson } from '../http/httpUtil.ts';
+import { isRecord, requireText } from '../http/validators.ts';
 import { requireUser, route } from '../http/routes.ts';
 import type { VaneRecord } from '../records.ts';
 import { SEED_IDS, type SeedWorld } from '../seed.ts';
+import { agentSettingsRoutes, describeVane } from './agentSettings.ts';
 import { defineArea } from './area.ts';
 
 /** Where an agent runs: on the user's PC ("local") or a cloud server of a size tier ("container"). */
@@ -15,8 +18,19 @@ export interface RuntimeProfileRecord {
   aiAccount: 'orvane' | 'byok';
 }
 
+const TEXT = { noAgent: '바네를 찾을 수 없어요.' } as const;
+
 /** The user's agents (Vanes) and run-time profiles. */
 export class SettingsSlice {
+  /** The configuration each created agent was given (without its key). */
+  readonly configs = new Map<string, Record<string, unknown>>();
+  /** Cloud runs by agent: the tier asked for. */
+  readonly cloudRuns = new Map<string, { tier: string | null }>();
+  /** Each user's plan (account information). */
+  readonly plans = new Map<string, string>();
+  /** Providers each user connected a key for; the keys themselves are not kept. */
+  readonly aiProviders = new Map<string, Set<string>>();
+
   constructor(
     readonly vanes: VaneRecord[],
     readonly runtimeProfiles: RuntimeProfileRecord[],
@@ -82,14 +96,58 @@ function seedSettings({ minutesAgo }: SeedWorld): SettingsSlice {
       aiAccount: 'orvane',
     },
   ];
-  return new SettingsSlice(vanes, profiles);
+  const slice = new SettingsSlice(vanes, profiles);
+  slice.plans.set(SEED_IDS.demo, 'BYOK');
+  slice.aiProviders.set(SEED_IDS.demo, new Set(['claude']));
+  return slice;
 }
 
 export const settingsArea = defineArea({
   name: 'settings',
   seed: seedSettings,
   routes: ({ ctx }) => [
-    route('GET /api/vanes', (input) => sendJson(input.res, 200, ctx.state.settings.vanesFor(requireUser(input).id))),
+    route('GET /api/vanes', (input) => {
+      const user = requireUser(input);
+      sendJson(
+        input.res,
+        200,
+        ctx.state.settings.vanesFor(user.id).map((v) => describeVane(ctx, v, user.id)),
+      );
+    }),
+    route('POST /api/vanes', async (input) => {
+      const user = requireUser(input);
+      const body = await readJsonRecord(input.req);
+      const name = requireText(body, 'name');
+      const config = isRecord(body.config) ? body.config : {};
+      // The service keeps the user's AI key with the agent; the stand-in only notes that one came.
+      const { apiKey, ...kept } = config;
+      const vane: VaneRecord = {
+        id: `v-${randomUUID().slice(0, 8)}`,
+        name,
+        type: typeof body.type === 'string' ? body.type : 'BASIC',
+        description: '',
+        ownerId: user.id,
+        teamId: null,
+        teamName: null,
+        preferredModel: typeof kept.model === 'string' ? kept.model : '',
+        status: 'stopped',
+        createdAt: new Date().toISOString(),
+      };
+      ctx.state.settings.vanes.push(vane);
+      ctx.state.settings.configs.set(vane.id, { ...kept, hasApiKey: typeof apiKey === 'string' && apiKey !== '' });
+      sendJson(input.res, 201, vane);
+    }),
+    route('POST /api/vanes/:id/start', async (input) => {
+      const user = requireUser(input);
+      const body = await readJsonRecord(input.req);
+      const vane = ctx.state.settings.vane(input.params.id);
+      if (!vane || vane.ownerId !== user.id) throw new HttpError(404, TEXT.noAgent);
+      const tier = isRecord(body.containerConfig) ? body.containerConfig.tier : body.containerTier;
+      vane.status = 'running';
+      ctx.state.settings.cloudRuns.set(vane.id, { tier: typeof tier === 'string' ? tier : null });
+      sendJson(input.res, 200, { ok: true, status: vane.status, tier: typeof tier === 'string' ? tier : null });
+    }),
+    ...agentSettingsRoutes(ctx),
     route('GET /api/runtime-profiles', (input) =>
       sendJson(
         input.res,

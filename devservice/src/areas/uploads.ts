@@ -68,6 +68,12 @@ export const uploadsArea = defineArea({
       });
       sendJson(input.res, 201, record);
     }),
+    route('GET /api/upload/:id/presigned', (input) => {
+      const user = requireUser(input);
+      const upload = ctx.state.uploads.upload(input.params.id);
+      if (!upload || upload.userId !== user.id) throw new HttpError(404, MESSAGES.notFound);
+      sendJson(input.res, 200, { url: upload.url });
+    }),
     route(
       'GET /api/files/:id',
       ({ res, params }) => {

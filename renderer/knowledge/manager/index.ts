@@ -1,2 +1,3 @@
 // Public entry of this folder: other folders import only from here.
-export {};
+export { KnowledgeManager } from './KnowledgeManager';
+export { knowledgeApi } from './knowledgeApi';

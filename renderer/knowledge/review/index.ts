@@ -1,2 +1,3 @@
 // Public entry of this folder: other folders import only from here.
-export {};
+export { SourcePanel, type SourcePanelProps } from './SourcePanel';
+export { reviewLine, inReviewQueue, awaitsReview, buildCorrection, answerLabel } from './reviewRules';

@@ -90,7 +90,7 @@ describe('views and navigation', () => {
     await page.getByRole('region', { name: '계정 관리' }).waitFor();
     await page.getByTestId('avatar').click();
     await page.getByRole('menuitem', { name: '내 프로필' }).click();
-    await page.getByText('‘프로필’ 설정은 아직 준비 중이에요.', { exact: false }).waitFor();
+    await page.getByRole('button', { name: '비밀번호 변경' }).waitFor();
     assert.equal(await page.getByRole('menu').count(), 0);
   });
 });

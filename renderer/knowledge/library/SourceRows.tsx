@@ -1,0 +1,46 @@
+import { useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import styles from './Library.module.css';
+
+export const SOURCE_ROW_HEIGHT = 57;
+/** Longer lists scroll in their own box and render only the rows in view. */
+const WINDOW_FROM = 60;
+const OVERSCAN = 6;
+
+export function SourceRows<T extends { id: string }>(props: { items: T[]; renderRow: (item: T) => ReactNode }) {
+  const { items, renderRow } = props;
+  const box = useRef<HTMLDivElement>(null);
+  const [scrollTop, setScrollTop] = useState(0);
+  const [height, setHeight] = useState(600);
+  const windowed = items.length > WINDOW_FROM;
+  useLayoutEffect(() => {
+    if (windowed && box.current && box.current.clientHeight > 0) setHeight(box.current.clientHeight);
+  }, [windowed]);
+
+  if (!windowed) return <div className={styles.rows}>{items.map(renderRow)}</div>;
+  const first = Math.max(0, Math.floor(scrollTop / SOURCE_ROW_HEIGHT) - OVERSCAN);
+  const last = Math.min(items.length, Math.ceil((scrollTop + height) / SOURCE_ROW_HEIGHT) + OVERSCAN);
+  return (
+    <div
+      ref={box}
+      className={`${styles.rows} ${styles.windowedRows}`}
+      onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
+    >
+      <div style={{ position: 'relative', height: items.length * SOURCE_ROW_HEIGHT }}>
+        {items.slice(first, last).map((item, i) => (
+          <div
+            key={item.id}
+            style={{
+              position: 'absolute',
+              left: 0,
+              right: 0,
+              top: (first + i) * SOURCE_ROW_HEIGHT,
+              height: SOURCE_ROW_HEIGHT,
+            }}
+          >
+            {renderRow(item)}
+          </div>
+        ))}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,120 @@
+import { X } from 'lucide-react';
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { userFacingError } from '../../core/lib';
+import type { KnowledgeSource, TeachKind } from '../records';
+import { AudioPage } from './AudioPage';
+import { AutomationPage } from './AutomationPage';
+import { FilePage } from './FilePage';
+import { ImagePage } from './ImagePage';
+import { NotePage } from './NotePage';
+import type { Hold, PageProps, PageRecord } from './pageProps';
+import { submitTeaching, type NamedBlob } from './submitTeaching';
+import styles from './Teach.module.css';
+import { WorkflowPage } from './WorkflowPage';
+import { workflowSession } from './workflowSession';
+
+const TITLES: Record<TeachKind, [string, string]> = {
+  NOTE: ['말로 설명하기', '알고 있는 방법, 규칙, 요령을 편하게 적어 주세요. 정리는 바네가 해요.'],
+  AUTOMATION: ['반복하는 일 맡기기', '매번 하는 일을 몇 가지 질문으로 알려 주세요. 바네가 순서를 익혀 대신 해요.'],
+  AUDIO: ['녹음하기', '설명하거나 회의하는 소리를 녹음하면, 받아써서 정리해요.'],
+  IMAGE: ['화면 보여주기', '사이트나 프로그램 화면을 찍어 보여 주세요. 어떤 순서로 하는지 읽어요.'],
+  FILE: ['파일 올리기', '매뉴얼, 양식, 보고서처럼 일에 쓰는 파일을 올려 주세요.'],
+  WORKFLOW: [
+    'PC에서 해 보이기',
+    'PC 앱에서 평소처럼 일을 해 보이면, 어떤 프로그램에서 무엇을 했는지 순서대로 기록해요.',
+  ],
+};
+
+const PAGES: Record<TeachKind, (props: PageProps) => ReactNode> = {
+  NOTE: NotePage,
+  AUTOMATION: AutomationPage,
+  AUDIO: AudioPage,
+  IMAGE: ImagePage,
+  FILE: FilePage,
+  WORKFLOW: WorkflowPage,
+};
+
+const DISCARD_QUESTION = '보내지 않은 내용이 사라져요. 닫을까요?';
+
+export interface TeachDialogProps {
+  kind: TeachKind;
+  teamId: string | null;
+  onCreated: (source: KnowledgeSource) => void;
+  onClose: () => void;
+}
+
+/** The teach dialog: one page per way of teaching; sends one teaching record. */
+export function TeachDialog({ kind, teamId, onCreated, onClose }: TeachDialogProps) {
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState('');
+  const [hold, setHold] = useState<Hold>(null);
+  const live = useRef(true);
+  useEffect(() => {
+    live.current = true;
+    return () => {
+      live.current = false;
+    };
+  }, []);
+
+  const requestClose = useCallback(() => {
+    if (busy || hold === 'locked') return;
+    if (hold === 'confirm' && !window.confirm(DISCARD_QUESTION)) return;
+    if (kind === 'WORKFLOW' && hold === 'confirm') workflowSession.done();
+    onClose();
+  }, [busy, hold, kind, onClose]);
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape' && !event.isComposing) requestClose();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [requestClose]);
+
+  const send = useCallback(
+    async (record: PageRecord, files: NamedBlob[]) => {
+      setBusy(true);
+      setError('');
+      try {
+        const source = await submitTeaching({ ...record, ...(teamId ? { teamId } : {}) }, files);
+        if (live.current) setBusy(false);
+        onCreated(source);
+        return true;
+      } catch (failure) {
+        if (live.current) {
+          setError(userFacingError(failure, '알려주지 못했어요. 잠시 후 다시 해 주세요.'));
+          setBusy(false);
+        }
+        return false;
+      }
+    },
+    [teamId, onCreated],
+  );
+
+  const [title, lead] = TITLES[kind];
+  const Page = PAGES[kind];
+  return (
+    <>
+      <div className={styles.dialogBackdrop} onClick={requestClose} />
+      <div className={styles.frame} role="dialog" aria-modal="true" aria-label={title}>
+        <div className={styles.sheetHead}>
+          <div className={styles.headerText}>
+            <h2 className={styles.bigTitle}>{title}</h2>
+            <p className={styles.muted}>{lead}</p>
+          </div>
+          <button type="button" className={styles.ghost} aria-label="닫기" onClick={requestClose}>
+            <X size={18} />
+          </button>
+        </div>
+        <div className={styles.pageBody}>
+          <Page busy={busy} send={send} setHold={setHold} close={onClose} teamId={teamId} />
+        </div>
+        {error && (
+          <p className={styles.crit} role="alert">
+            {error}
+          </p>
+        )}
+      </div>
+    </>
+  );
+}

@@ -1,0 +1,122 @@
+import { useState } from 'react';
+import { openExternal } from '../../core/bridge';
+import { company } from '../../core/config/company';
+import { userFacingError } from '../../core/lib';
+import { useAuthStore } from '../../core/session/useAuthStore';
+import { storage } from '../../core/storage';
+import { useChatStore } from '../../core/stores/useChatStore';
+import { Dialog, isSubmitEnter, kit } from '../kit';
+import { accountApi } from './vaultApi';
+import { DELETE_WORD, deletionConfirmed } from './vaultRules';
+import styles from './Vault.module.css';
+
+/**
+ * Erases the per-room model settings (they hold AI keys) kept in protected
+ * storage on this PC, since the dialog promises that connected AI accounts go
+ * too. ONE CALL SITE: the protected store (core/secureStore) is not part of
+ * this build yet; when it lands, remove "vane_config_{room}" for every room id
+ * here through its clear function.
+ */
+export async function eraseRoomModelSettings(_roomIds: readonly string[]): Promise<void> {
+  // nothing is stored until the protected store exists
+}
+
+/** After the service deleted the account: nothing of it stays on this PC, then sign out. */
+export async function forgetDeletedAccount(): Promise<void> {
+  const roomIds = useChatStore.getState().conversations.map((c) => c.id);
+  try {
+    await eraseRoomModelSettings(roomIds);
+  } catch (error) {
+    console.warn('[AccountDeletion] 방별 AI 설정을 지우지 못했어요:', error);
+  }
+  storage.selectedChatId.remove();
+  storage.chatOrder.remove();
+  await useAuthStore.getState().logout();
+}
+
+export function AccountDeletionCard() {
+  const [open, setOpen] = useState(false);
+  const guide = `${company.siteUrl}/account/delete`;
+  return (
+    <section className={styles.danger} aria-label="계정 삭제">
+      <h3 className={kit.cardTitle}>계정 삭제</h3>
+      <p>
+        계정과 프로필, 연결한 AI 계정, 대화와 메시지, 지식창고, 설정이 모두 즉시 삭제되며 되돌릴 수 없습니다. 팀을
+        소유하고 있다면 먼저 팀을 이전하거나 해산해야 합니다.
+      </p>
+      <p>
+        자세한 안내:{' '}
+        <button type="button" className={styles.link} title={guide} onClick={() => void openExternal(guide)}>
+          {company.domain}/account/delete
+        </button>
+      </p>
+      <button type="button" className={kit.danger} onClick={() => setOpen(true)}>
+        계정 삭제
+      </button>
+      {open && <DeleteAccountDialog onClose={() => setOpen(false)} />}
+    </section>
+  );
+}
+
+function DeleteAccountDialog({ onClose }: { onClose: () => void }) {
+  const [typed, setTyped] = useState('');
+  const [working, setWorking] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const ready = deletionConfirmed(typed) && !working;
+
+  const remove = async () => {
+    if (!ready) return;
+    setWorking(true);
+    setError(null);
+    try {
+      await accountApi.deleteAccount();
+    } catch (e) {
+      setError(userFacingError(e, '계정 삭제에 실패했어요. 잠시 후 다시 시도해주세요.'));
+      setWorking(false);
+      return;
+    }
+    await forgetDeletedAccount();
+  };
+
+  return (
+    <Dialog title="계정을 삭제할까요?" busy={working} onClose={onClose}>
+      <p>이 작업은 되돌릴 수 없습니다. 다음이 모두 즉시 삭제됩니다:</p>
+      <ul>
+        <li>계정과 프로필</li>
+        <li>연결한 AI 계정</li>
+        <li>대화와 메시지</li>
+        <li>지식창고</li>
+        <li>설정</li>
+      </ul>
+      <label className={styles.field}>
+        <span>
+          계속하려면 <strong>{DELETE_WORD}</strong> 를 입력하세요
+        </span>
+        <input
+          className={kit.input}
+          placeholder={DELETE_WORD}
+          autoComplete="off"
+          disabled={working}
+          value={typed}
+          onChange={(e) => setTyped(e.target.value)}
+          onKeyDown={(e) => {
+            if (isSubmitEnter(e)) void remove();
+          }}
+        />
+      </label>
+      {error && (
+        <p className={kit.error} role="alert">
+          {error}
+        </p>
+      )}
+      <div className={kit.actions}>
+        <button type="button" className={kit.button} disabled={working} onClick={onClose}>
+          취소
+        </button>
+        <button type="button" className={kit.danger} disabled={!ready} onClick={() => void remove()}>
+          {working ? '삭제 중…' : '계정 삭제'}
+        </button>
+      </div>
+    </Dialog>
+  );
+}
