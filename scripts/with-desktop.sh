@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command inside a private X display with a window manager and a D-Bus
-# session, as a desktop would offer the app. Uses the caller's display when
-# there is one and CI is not set.
+# session with a keyring daemon, as a desktop would offer the app. Uses the
+# caller's display when there is one and CI is not set.
 set -euo pipefail
+keyring="$(cd "$(dirname "$0")" && pwd)/with-keyring.sh"
 
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ] && [ -z "${ORVANE_PRIVATE_DISPLAY:-}" ]; then
-  exec dbus-run-session -- "$@"
+  exec dbus-run-session -- bash "$keyring" "$@"
 fi
 
 n=90
@@ -31,4 +32,4 @@ for _ in $(seq 50); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
-dbus-run-session -- "$@"
+dbus-run-session -- bash "$keyring" "$@"

@@ -128,6 +128,8 @@ export class ScriptedAgent {
       activity({ kind: 'tool', tool: name, toolId, phase: 'start', summary, detail: start });
       openTool = { name, toolId, summary };
       await delay();
+      // A held agent stays inside its step, so tests can see the answer at work.
+      await this.ctx.agentGate.pass(signal);
       activity({ kind: 'tool', tool: name, toolId, phase: 'end', summary, detail: end, durationMs: 120 + seq * 10 });
       openTool = null;
     };

@@ -21,6 +21,39 @@ export interface ServiceContext {
   state: ServiceState;
   readonly broadcast: Broadcast;
   readonly timings: Timings;
+  /** Lets tests hold the scripted agent between two steps. */
+  readonly agentGate: Gate;
+}
+
+/** Closed while held: whoever passes waits until it opens again (or their signal aborts). */
+export class Gate {
+  private opened: Promise<void> | null = null;
+  private open: (() => void) | null = null;
+
+  hold(): () => void {
+    if (!this.opened) this.opened = new Promise<void>((resolve) => (this.open = resolve));
+    return () => this.release();
+  }
+
+  release(): void {
+    this.open?.();
+    this.opened = null;
+    this.open = null;
+  }
+
+  pass(signal: AbortSignal): Promise<void> {
+    const opened = this.opened;
+    if (!opened) return Promise.resolve();
+    return new Promise((resolve, reject) => {
+      const onAbort = (): void => reject(signal.reason);
+      if (signal.aborted) return onAbort();
+      signal.addEventListener('abort', onAbort, { once: true });
+      void opened.then(() => {
+        signal.removeEventListener('abort', onAbort);
+        resolve();
+      });
+    });
+  }
 }
 
 export const userRoom = (userId: string): string => `user:${userId}`;

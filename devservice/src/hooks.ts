@@ -42,6 +42,8 @@ export interface DevServiceHooks {
   clearRequests(): void;
   /** Paths asked for under "/updates/" (manifest and release files), oldest first. */
   updateRequests(): string[];
+  /** Holds the scripted agent inside its next tool step until the returned function is called (or reset). */
+  holdAgent(): () => void;
   /** Back to the seed: tokens, messages, approvals and reports are forgotten. */
   reset(): void;
 }

@@ -3,7 +3,7 @@ import { createServer, type IncomingMessage, type ServerResponse } from 'node:ht
 import type { AddressInfo, Socket } from 'node:net';
 import { ScriptedAgent } from './agent.ts';
 import { ApprovalDesk } from './approvals.ts';
-import { conversationRoom, userRoom, type ServiceContext } from './context.ts';
+import { conversationRoom, Gate, userRoom, type ServiceContext } from './context.ts';
 import { serveInterface, serveUpdates } from './files.ts';
 import { handleHookRequest, type DevServiceHooks } from './hooks.ts';
 import { buildRoutes } from './areas/index.ts';
@@ -102,6 +102,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
       approvalTimeoutMs: options.approvalTimeoutMs ?? 10 * 60_000,
       knowledgeDelayMs: options.knowledgeDelayMs ?? 1500,
     },
+    agentGate: new Gate(),
   };
   const approvals = new ApprovalDesk(ctx);
   const agent = new ScriptedAgent(ctx, approvals);
@@ -130,7 +131,9 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
     dropConnections: (userId, { mode } = {}) => hub.dropConnections(userId, mode),
     emitToUser: (userId, event, payload) => void io.to(userRoom(userId)).emit(event, payload),
     emitToRoom: (conversationId, event, payload) => void io.to(conversationRoom(conversationId)).emit(event, payload),
+    holdAgent: () => ctx.agentGate.hold(),
     reset: () => {
+      ctx.agentGate.release();
       agent.stopAll();
       approvals.cancelAll();
       ctx.state = new ServiceState(credentials);

@@ -268,6 +268,7 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
             onOpenTask={openTask}
             onActiveTaskCount={(count) => setActiveTasks({ room: conversation.id, count })}
             onNavigate={onOpenLink}
+            onClose={togglePanel}
           />
         </aside>
       )}

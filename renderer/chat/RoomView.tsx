@@ -149,6 +149,12 @@ export function RoomView(props: RoomViewProps) {
               blockedUserIds={props.blocked}
               onBlockedChange={props.onBlockedChange}
               onLeft={props.onLeft}
+              onNavigate={props.onNavigate}
+              onReport={
+                props.onReport
+                  ? (member) => props.onReport?.({ ...member, messageId: '', messageContent: '' })
+                  : undefined
+              }
             />
           ) : undefined
         }

@@ -1,2 +1,3 @@
 // The chat area's public entry, used by the app composition.
 export { ChatScreen } from './ChatScreen';
+export { ApprovalOverlay } from './approvals';

@@ -3,11 +3,12 @@
 #include "main/args.hpp"
 #include "main/local_ai.hpp"
 #include "main/open_external.hpp"
-#include "platform/process_id.hpp"
+#include "main/secret_commands.hpp"
 #include "pc_capture/capture_commands.hpp"
 #include "pc_capture/open_settings.hpp"
 #include "pc_capture/recorder.hpp"
 #include "pc_capture/save_file.hpp"
+#include "platform/process_id.hpp"
 
 namespace orvane {
 
@@ -54,6 +55,7 @@ CommandTable build_command_table(HostServices& s) {
   table.add({"detect_local_ai_subscriptions", RunsOn::MainThread,
              [&s](const Json&) { return detect_local_ai_subscriptions(s.launcher, s.env); }});
   table.add({"detect_local_api_keys", RunsOn::MainThread, [&s](const Json&) { return detect_local_api_keys(s.env); }});
+  add_secret_commands(table, s.secrets);
   return table;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/clock.hpp"
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
+#include "platform/secret_store.hpp"
 
 namespace orvane {
 
@@ -21,6 +22,7 @@ struct HostServices {
   platform::Clock& clock;
   pc_capture::RecordingTray& tray;
   pc_capture::MainWindow& main_window;
+  platform::SecretStore& secrets;
 };
 
 CommandTable build_command_table(HostServices& services);

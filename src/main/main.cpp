@@ -9,6 +9,7 @@
 #include "platform/clock.hpp"
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
+#include "platform/secret_store.hpp"
 #include "shell/application.hpp"
 #include "shell/embedded_assets.hpp"
 #include "shell/startup_trace.hpp"
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
     const auto capture = platform::make_system_capture_facility();
     platform::SystemClock clock;
     const auto tray = shell::make_recording_tray();
-    HostServices services{env, launcher, app.events(), workflow, *capture, clock, *tray, app.main_window()};
+    const auto secrets = platform::make_system_secret_store();
+    HostServices services{env, launcher, app.events(), workflow, *capture, clock, *tray, app.main_window(), *secrets};
     const CommandTable commands = build_command_table(services);
     app.register_commands(commands);
 

@@ -20,6 +20,7 @@
 #include "platform/clock.hpp"
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
+#include "platform/secret_store.hpp"
 
 namespace {
 
@@ -102,7 +103,8 @@ struct Tool {
   // No window and no tray here.
   orvane::pc_capture::NoTray tray;
   orvane::pc_capture::NoMainWindow main_window;
-  orvane::HostServices services{env, launcher, events, workflow, *capture, clock, tray, main_window};
+  std::unique_ptr<orvane::platform::SecretStore> secrets = orvane::platform::make_system_secret_store();
+  orvane::HostServices services{env, launcher, events, workflow, *capture, clock, tray, main_window, *secrets};
   orvane::CommandTable table = orvane::build_command_table(services);
   PumpExecutor executor{4};
   orvane::Dispatcher dispatcher{table, executor};

@@ -166,6 +166,32 @@ class FakeMainWindow final : public pc_capture::MainWindow {
   int brought_back = 0;
 };
 
+// Secrets in memory, keyed by user and name; `fail_with` makes every call fail.
+class MemorySecretStore final : public platform::SecretStore {
+ public:
+  std::map<std::pair<std::string, std::string>, std::string> entries;
+  std::optional<std::string> fail_with;
+  void put(const std::string& user, const std::string& name, const std::string& value) override {
+    check();
+    entries[{user, name}] = value;
+  }
+  std::optional<std::string> get(const std::string& user, const std::string& name) override {
+    check();
+    const auto it = entries.find({user, name});
+    if (it == entries.end()) return std::nullopt;
+    return it->second;
+  }
+  bool remove(const std::string& user, const std::string& name) override {
+    check();
+    return entries.erase({user, name}) > 0;
+  }
+
+ private:
+  void check() const {
+    if (fail_with) throw platform::SecretStoreError(*fail_with);
+  }
+};
+
 // Everything a command table needs besides the environment and the launcher.
 struct FakeHost {
   RecordingEvents events;
@@ -174,9 +200,10 @@ struct FakeHost {
   FakeClock clock;
   FakeTray tray;
   FakeMainWindow main_window;
+  MemorySecretStore secrets;
 
   HostServices services(platform::Environment& env, platform::ProcessLauncher& launcher) {
-    return HostServices{env, launcher, events, workflow, capture, clock, tray, main_window};
+    return HostServices{env, launcher, events, workflow, capture, clock, tray, main_window, secrets};
   }
 };
 

@@ -248,6 +248,10 @@ TEST(Dispatch, MainThreadCommandsNeverReachTheWorkerPool) {
       {"workflow_stop", Json::object(), false},
       {"detect_local_ai_subscriptions", Json::object(), false},
       {"detect_local_api_keys", Json::object(), false},
+      // The keyring may wait on the session bus: never on the main thread.
+      {"secret_put", {{"user", "u1"}, {"name", "n"}, {"value", "v"}}, true},
+      {"secret_get", {{"user", "u1"}, {"name", "n"}}, true},
+      {"secret_delete", {{"user", "u1"}, {"name", "n"}}, true},
   };
   std::set<std::string> names;
   for (const auto& [name, args, on_worker] : calls) {
@@ -273,12 +277,12 @@ TEST(Dispatch, MainThreadCommandsNeverReachTheWorkerPool) {
     // After workflow_start the recorder thread enumerates windows too.
     if (name.starts_with("pc_")) seen.insert(seen.end(), host.capture.threads.begin(), host.capture.threads.end());
     for (const auto& id : seen) EXPECT_EQ(id == main_thread, !on_worker) << name;
-    if (on_worker) {
+    if (on_worker && name.starts_with("pc_")) {
       EXPECT_FALSE(host.capture.threads.empty()) << name;
     }
   }
-  EXPECT_EQ(names.size(), 12u);
-  EXPECT_EQ(table.size(), 12u);
+  EXPECT_EQ(names.size(), 15u);
+  EXPECT_EQ(table.size(), 15u);
 }
 
 TEST(Dispatch, OptionalWindowIdTreatsAbsentAndNullAlike) {

@@ -5,6 +5,7 @@ import type { AccountRecord, ActivityEvent, ConversationRecord, MessageRecord } 
 import { AGENT_SENDER_ID, SEED_IDS, type SeedWorld } from '../seed.ts';
 import type { ServiceState } from '../state.ts';
 import { defineArea } from './area.ts';
+import { roomDetailRoutes } from './roomDetail.ts';
 import { randomUUID } from 'node:crypto';
 import type { ServiceContext } from '../context.ts';
 
@@ -29,10 +30,18 @@ export class RoomsSlice {
   readonly activities = new Map<string, ActivityEvent[]>();
   /** The agent's last browser picture per room. */
   readonly frames = new Map<string, Record<string, unknown>>();
+  /** Addresses invited by e-mail, per room. */
+  readonly invitations = new Map<string, string[]>();
 
   constructor(
     readonly conversations: ConversationRecord[],
     readonly messages: MessageRecord[],
+    /** Files uploaded in a room and knowledge learned there, for the room panel. */
+    readonly panelFiles: Record<
+      string,
+      { id: string; originalName: string; size: number; indexedAt: string | null }[]
+    > = {},
+    readonly panelKnowledge: Record<string, { id: string; title: string; domain: string }[]> = {},
   ) {}
 
   conversation(id: string): ConversationRecord | undefined {
@@ -232,6 +241,16 @@ function seedRooms({ minutesAgo }: SeedWorld) {
   return new RoomsSlice(
     [...conversations, ...seedInquiries(minutesAgo)],
     [...messages, ...inquiryMessages(minutesAgo)],
+    {
+      'c-hana': [
+        { id: 'file-plan', originalName: '영업 계획.pdf', size: 2_516_582, indexedAt: minutesAgo(300) },
+        { id: 'file-logo', originalName: 'logo.png', size: 100, indexedAt: null },
+      ],
+    },
+    {
+      'c-hana': [{ id: 'kn-pricing', title: '요금제 가격표', domain: '영업' }],
+      'c-dal': [{ id: 'kn-meetings', title: '정기 회의 시간', domain: '일정' }],
+    },
   );
 }
 
@@ -295,6 +314,7 @@ export const roomsArea = defineArea({
   name: 'rooms',
   seed: seedRooms,
   routes: ({ ctx, agent }) => [
+    ...roomDetailRoutes(ctx),
     route('GET /api/conversations', (input) => {
       const user = requireUser(input);
       const state = ctx.state;

@@ -1,2 +1,6 @@
 // Public entry of this folder: other folders import only from here.
-export {};
+export { ApprovalOverlay } from './ApprovalOverlay';
+export { ApprovalCards, ApprovalStack } from './ApprovalCards';
+export { WorkRequestCards } from './WorkRequestCards';
+export { TaskDetail, StatusChip, type TaskDetailProps } from './TaskDetail';
+export { durationText, outputTail, taskStatus, STATUS_LABEL } from './rules';

@@ -1,2 +1,4 @@
 // Public entry of this folder: other folders import only from here.
-export {};
+export { MembersMenu, type MembersMenuProps } from './MembersMenu';
+export { RuntimeDialog } from './RuntimeDialog';
+export { RoomPanel } from './RoomPanel';

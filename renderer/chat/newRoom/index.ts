@@ -1,2 +1,2 @@
 // Public entry of this folder: other folders import only from here.
-export {};
+export { NewRoomDialog, type NewRoomDialogProps } from './NewRoomDialog';

@@ -37,6 +37,10 @@ export interface MembersMenuProps {
   onBlockedChange: () => void;
   /** After leaving the room: the screen opens another one. */
   onLeft: () => void;
+  /** Opens the report dialog for a member (when the screen has one). */
+  onReport?: (member: { userId: string; userName: string; conversationId: string }) => void;
+  /** In-app navigation (the team permissions of a team agent's room). */
+  onNavigate?: (path: string) => void;
 }
 
 export interface RuntimeSettingsDialogProps {
@@ -49,6 +53,8 @@ export interface RoomPanelProps {
   onOpenTask: (taskId: string, title?: string) => void;
   onActiveTaskCount: (count: number) => void;
   onNavigate: (path: string) => void;
+  /** The panel's own close button. */
+  onClose?: () => void;
 }
 
 export interface TaskDetailProps {

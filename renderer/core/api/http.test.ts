@@ -163,3 +163,25 @@ describe('serverMessage', () => {
     expect(serverMessage(error, '대체')).toBe(expected);
   });
 });
+
+describe('a token renewed while a request is out', () => {
+  it.each([
+    { name: 'retries once with the renewed token', renewTo: 'new', expectAuth: ['Bearer old', 'Bearer new'], ok: true },
+    { name: 'fails when the token is unchanged', renewTo: 'old', expectAuth: ['Bearer old'], ok: false },
+    { name: 'fails when the token was removed', renewTo: '', expectAuth: ['Bearer old'], ok: false },
+  ])('$name', async ({ renewTo, expectAuth, ok }) => {
+    localStorage.setItem('authToken', 'old');
+    answer = () => {
+      if (calls.length === 1) {
+        if (renewTo) localStorage.setItem('authToken', renewTo);
+        else localStorage.removeItem('authToken');
+        return new Response('{"message":"만료된 토큰"}', { status: 401 });
+      }
+      return new Response('{"ok":true}', { status: 200 });
+    };
+    const result = apiRequest('POST', '/conversations', { body: { name: 'x' } });
+    if (ok) await expect(result).resolves.toEqual({ ok: true });
+    else expect((await failure(result)).status).toBe(401);
+    expect(calls.map((c) => headers(c).Authorization)).toEqual(expectAuth);
+  });
+});

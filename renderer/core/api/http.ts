@@ -118,6 +118,12 @@ async function send<T>(url: string, method: string, options: RequestOptions): Pr
       body: options.body === undefined ? undefined : JSON.stringify(options.body),
       signal,
     });
+    if (response.status === 401 && token !== null && options.token === undefined && options.auth !== false) {
+      // The session renewed the token while this request was on its way: the
+      // service refused the retired one before acting, so ask once more.
+      const renewed = readToken();
+      if (renewed !== null && renewed !== token) return await send<T>(url, method, { ...options, token: renewed });
+    }
     if (!response.ok) {
       const { decoded, body } = await readErrorBody(response);
       // A body that is not JSON reads as { message: "Request failed" }; the error

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useReducer, useState } from 'react';
-import { ChatScreen } from '../../chat';
+import { ApprovalOverlay, ChatScreen } from '../../chat';
 import { KnowledgeLibrary } from '../../knowledge';
 import { AccountVault, SettingsScreen } from '../../settings';
 import { LoadingScreen } from '../layout/LoadingScreen';
@@ -102,6 +102,11 @@ export function App() {
 
   const goChat = useCallback(() => dispatch({ type: 'select', view: 'chat' }), []);
 
+  const openRoom = useCallback(
+    (conversationId: string) => dispatch({ type: 'link', path: { view: 'chat', conversationId, taskId: null } }),
+    [],
+  );
+
   if (loading) {
     return (
       <div className="app">
@@ -146,6 +151,7 @@ export function App() {
             )}
           </main>
           <PcActivityIndicator />
+          <ApprovalOverlay onOpenRoom={openRoom} />
         </div>
       ) : (
         <LoginScreen />

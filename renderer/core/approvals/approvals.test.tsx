@@ -3,6 +3,7 @@ import { resetApprovalsForTests } from './approvals';
 import { getSocket } from '../realtime/connection';
 import { renderHook, until, type Rendered } from '../testing/renderHook';
 import { deferred, startSignedIn, stopSignedIn, type Answer, type TestServer } from '../testing/testServer';
+import { upgraded } from '../testing/wire';
 import { useApprovalRequests } from './useApprovalRequests';
 import { useSocket } from '../realtime/useSocket';
 
@@ -34,7 +35,7 @@ const request = (requestId: string, createdAt: string, extra: Record<string, unk
 
 const pendingIds = () => rendered!.current.pending.map((r) => r.requestId);
 // Faked timers must not catch the transport upgrade half-way.
-const wireSettled = () => vi.waitFor(() => expect(getSocket().io.engine.transport.name).toBe('websocket'));
+const wireSettled = () => upgraded(getSocket());
 const connected = () => vi.waitFor(() => expect(getSocket().connected).toBe(true));
 
 async function mount() {
@@ -178,7 +179,8 @@ describe('approvals', () => {
     server.route('GET', PENDING, { body: [] });
     localStorage.setItem('authToken', 'token-b');
     const screen = await renderHook(() => useSocket(), {});
-    await vi.waitFor(() => expect(server.tokens()).toEqual(['token-a', 'token-b']));
+    await server.connectionCount(2);
+    expect(server.tokens()).toEqual(['token-a', 'token-b']);
     expect(pendingIds()).toEqual([]);
     await vi.waitFor(() => expect(server.sockets()).toHaveLength(1));
     await screen.unmount();
@@ -206,7 +208,8 @@ describe('approvals', () => {
     // Well inside the pause between full loads: only the reset lets the reconnect load.
     localStorage.setItem('authToken', 'token-b');
     const screen = await renderHook(() => useSocket(), {});
-    await vi.waitFor(() => expect(server.tokens()).toEqual(['token-a', 'token-b']));
+    await server.connectionCount(2);
+    expect(server.tokens()).toEqual(['token-a', 'token-b']);
     await vi.waitFor(() => expect(server.count('GET', PENDING)).toBe(2));
     await screen.unmount();
   });
@@ -238,6 +241,7 @@ describe('approvals', () => {
     });
     localStorage.setItem('authToken', 'token-c');
     server.io.emit('auth_mismatch', { reason: 'invalid_token' });
-    await vi.waitFor(() => expect(server.tokens()).toEqual(['token-a', 'token-c']));
+    await server.connectionCount(2);
+    expect(server.tokens()).toEqual(['token-a', 'token-c']);
   });
 });

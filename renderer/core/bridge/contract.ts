@@ -15,6 +15,9 @@ export const HOST_COMMANDS = {
   workflowStop: 'workflow_stop',
   detectLocalAiSubscriptions: 'detect_local_ai_subscriptions',
   detectLocalApiKeys: 'detect_local_api_keys',
+  secretPut: 'secret_put',
+  secretGet: 'secret_get',
+  secretDelete: 'secret_delete',
 } as const;
 
 /** The desktop shell's own operations (shell). */

@@ -56,7 +56,8 @@ describe('the connection', () => {
   it('reconnects with a token the session writes, without waiting for the next use', async () => {
     await connect();
     writeToken('token-b');
-    await vi.waitFor(() => expect(server.tokens()).toEqual(['token-a', 'token-b']));
+    await server.connectionCount(2);
+    expect(server.tokens()).toEqual(['token-a', 'token-b']);
     writeToken(null);
     await new Promise((resolve) => setTimeout(resolve, 100));
     expect(server.tokens()).toEqual(['token-a', 'token-b']);

@@ -2,11 +2,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { getSocket } from './connection';
 import { renderHook, until, type Rendered } from '../testing/renderHook';
 import { startSignedIn, stopSignedIn, type TestServer } from '../testing/testServer';
+import { connected, upgraded } from '../testing/wire';
 import { useTyping } from './useTyping';
 import { useVaneMonitoring } from './useVaneMonitoring';
 
 let server: TestServer;
 let rendered: Rendered<{ room: string | null }, ReturnType<typeof useTyping>> | undefined;
+let monitoring: Rendered<{ room: string | null }, ReturnType<typeof useVaneMonitoring>> | undefined;
 
 beforeEach(async () => {
   server = await startSignedIn();
@@ -15,12 +17,13 @@ beforeEach(async () => {
 afterEach(async () => {
   vi.useRealTimers();
   await rendered?.unmount();
-  rendered = undefined;
+  await monitoring?.unmount();
+  rendered = monitoring = undefined;
   await stopSignedIn(server);
 });
 
 // Faked timers must not catch the transport upgrade half-way.
-const wireSettled = () => vi.waitFor(() => expect(getSocket().io.engine?.transport.name).toBe('websocket'));
+const wireSettled = () => upgraded(getSocket());
 
 describe('useTyping', () => {
   it('drops a typing user 3 s after the last signal, at once on false, and on a room change', async () => {
@@ -73,12 +76,13 @@ describe('useTyping', () => {
 describe('useVaneMonitoring', () => {
   it('collects proposals and progress of every room, starts monitoring and resolves proposals', async () => {
     const names: Record<string, string> = { r1: '본방', r7: '디자인' };
-    const view = await renderHook(
+    const view = (monitoring = await renderHook(
       ({ room }: { room: string | null }) => useVaneMonitoring(room, 'v1', (id) => names[id]),
-      { room: 'r1' as string | null },
-    );
-    await vi.waitFor(() => expect(server.sockets()).toHaveLength(1));
-    await new Promise((resolve) => setTimeout(resolve, 20));
+      { room: 'r1' },
+    ));
+    // The client drops events nobody listens to: the hook subscribes only once connected.
+    await connected(getSocket());
+    await until(() => expect(getSocket().hasListeners('task:progress')).toBe(true));
     server.io.emit('task:proposal', {
       conversationId: 'r7',
       proposal: {
@@ -112,6 +116,5 @@ describe('useVaneMonitoring', () => {
 
     await view.rerender({ room: 'r2' });
     expect(view.current.events).toEqual([]);
-    await view.unmount();
   });
 });

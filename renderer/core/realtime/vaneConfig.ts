@@ -1,6 +1,6 @@
 // The per-room model settings ("vane_config_{room}") hold an AI key and live in
-// protected storage, never in local storage. Until a protected store is plugged
-// in, no room has any.
+// protected storage, never in local storage.
+import { readStoredVaneConfig } from '../secureStore';
 
 export interface VaneConfig {
   apiKey?: string;
@@ -10,13 +10,13 @@ export interface VaneConfig {
 
 export type VaneConfigReader = (key: string) => Promise<string | null>;
 
-let reader: VaneConfigReader = async () => null;
+let reader: VaneConfigReader = readStoredVaneConfig;
 
 export function vaneConfigKey(conversationId: string): string {
   return `vane_config_${conversationId}`;
 }
 
-/** Installed by the protected storage once it exists. */
+/** Tests read from their own store. */
 export function setVaneConfigReader(next: VaneConfigReader): void {
   reader = next;
 }

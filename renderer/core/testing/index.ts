@@ -2,6 +2,7 @@
 export { installFakeFetch, json, type RecordedCall, type FakeAnswer } from './fakeFetch';
 export { renderHook, until, type Rendered } from './renderHook';
 export { fakeMedia } from './fakeMedia';
+export { connected, upgraded } from './wire';
 export {
   startTestServer,
   startSignedIn,

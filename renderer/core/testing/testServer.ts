@@ -45,6 +45,8 @@ export interface TestServer {
   route(method: string, path: string, handler: Handler | Answer): void;
   sockets(): Socket[];
   tokens(): unknown[];
+  /** Resolves once this many connections have been made in all (a reconnect counts anew). */
+  connectionCount(count: number): Promise<void>;
   count(method: string, path: string): number;
   received(event: string): ReceivedEvent[];
   close(): Promise<void>;
@@ -62,6 +64,7 @@ export async function startTestServer(): Promise<TestServer> {
   const requests: TestServer['requests'] = [];
   const events: ReceivedEvent[] = [];
   const tokens: unknown[] = [];
+  const countWaiters = new Set<{ count: number; resolve(): void }>();
 
   const http = createServer((req: IncomingMessage, res: ServerResponse) => {
     const url = new URL(req.url ?? '/', 'http://127.0.0.1');
@@ -92,6 +95,11 @@ export async function startTestServer(): Promise<TestServer> {
   io.on('connection', (socket) => {
     const token = (socket.handshake.auth as { token?: unknown }).token;
     tokens.push(token);
+    for (const waiter of countWaiters) {
+      if (tokens.length < waiter.count) continue;
+      countWaiters.delete(waiter);
+      waiter.resolve();
+    }
     socket.onAny((event: string, payload: unknown) => events.push({ socketId: socket.id, token, event, payload }));
   });
   await new Promise<void>((resolve) => http.listen(0, '127.0.0.1', resolve));
@@ -107,6 +115,8 @@ export async function startTestServer(): Promise<TestServer> {
     },
     sockets: () => [...io.sockets.sockets.values()],
     tokens: () => [...tokens],
+    connectionCount: (count) =>
+      tokens.length >= count ? Promise.resolve() : new Promise((resolve) => countWaiters.add({ count, resolve })),
     count: (method, path) => requests.filter((r) => r.method === method && r.path === path).length,
     received: (event) => events.filter((e) => e.event === event),
     close: () =>

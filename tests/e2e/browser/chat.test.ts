@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { localStorageOf, startHarness, type Harness } from './harness.ts';
+import { localStorageOf, startHarness, tokenRenewed, type Harness } from './harness.ts';
 
 let h: Harness;
 let token: string;
@@ -27,6 +27,8 @@ beforeEach(async () => {
 async function signedIn(storage: Record<string, string> = {}): Promise<Page> {
   const page = await h.open({ apiUrl: h.service.apiUrl, authToken: token, ...storage });
   await page.locator('[data-room-row]').first().waitFor();
+  // The renewal reconnects the real-time connection, so it comes first.
+  await tokenRenewed(page, token);
   // Sends need the real-time connection.
   await page.locator('[data-room-header]').getByText('연결됨').waitFor();
   return page;
@@ -114,6 +116,8 @@ describe('room list and opening rooms', () => {
 describe('agent answers', () => {
   it('streams an answer with its steps, knowledge chips and browser frame', async () => {
     const page = await signedIn({ selectedChatId: 'c-hana' });
+    // Held after its first step, so the live states stay on screen until the test has seen them.
+    const release = h.service.hooks.holdAgent();
     await composer(page).fill('인사말을 고쳐 줘');
     await composer(page).press('Enter');
     await page.locator('[data-command-id]').filter({ hasText: '인사말을 고쳐 줘' }).waitFor();
@@ -121,6 +125,7 @@ describe('agent answers', () => {
     await stream.getByText(/작업 중 · \d+단계/).waitFor();
     await page.getByRole('button', { name: '응답 중단' }).waitFor();
     await page.getByText('바네가 응답 중이에요 · Esc로 중단').waitFor();
+    release();
 
     await stream.getByText(/^\d+단계 작업/).waitFor({ timeout: 15_000 });
     await page.getByRole('button', { name: '전송' }).waitFor();
@@ -150,6 +155,7 @@ describe('agent answers', () => {
 
   it('stops an answer with Esc', async () => {
     const page = await signedIn({ selectedChatId: 'c-hana' });
+    const release = h.service.hooks.holdAgent();
     await composer(page).fill('오래 걸리는 일 해 줘');
     await composer(page).press('Enter');
     await page.getByRole('button', { name: '응답 중단' }).waitFor();
@@ -160,6 +166,7 @@ describe('agent answers', () => {
       .waitFor();
     await composer(page).press('Escape');
     await page.getByText('응답을 멈췄어요').last().waitFor();
+    release();
     await page.getByRole('button', { name: '전송' }).waitFor();
     const stop = h.service.hooks.requests({ method: 'POST', path: '/api/conversations/c-hana/stop' });
     assert.equal(stop.length, 1);

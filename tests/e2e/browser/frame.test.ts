@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { backgroundOf, localStorageOf, startHarness, type Harness } from './harness.ts';
+import { backgroundOf, localStorageOf, startHarness, tokenRenewed, type Harness } from './harness.ts';
 
 let h: Harness;
 let token: string;
@@ -32,6 +32,7 @@ const DARK_RAIL = 'rgb(14, 13, 21)';
 async function signedIn(storage: Record<string, string> = {}, colorScheme: 'light' | 'dark' = 'light'): Promise<Page> {
   const page = await h.open({ apiUrl: h.service.apiUrl, authToken: token, ...storage }, { colorScheme });
   await page.getByTestId('avatar').waitFor();
+  await tokenRenewed(page, token);
   return page;
 }
 
@@ -52,7 +53,7 @@ describe('palettes', () => {
 
   it('switches from the settings view at once and keeps the choice', async () => {
     const page = await signedIn({}, 'light');
-    await page.getByRole('button', { name: '설정' }).click();
+    await page.getByRole('button', { name: '설정', exact: true }).click();
     await page.getByRole('button', { name: '다크' }).click();
     assert.equal(await backgroundOf(page, '.rail'), DARK_RAIL);
     assert.equal(await page.getByRole('button', { name: '다크' }).getAttribute('aria-pressed'), 'true');
@@ -60,7 +61,7 @@ describe('palettes', () => {
     await page.reload();
     await page.getByTestId('avatar').waitFor();
     assert.equal(await backgroundOf(page, '.rail'), DARK_RAIL);
-    await page.getByRole('button', { name: '설정' }).click();
+    await page.getByRole('button', { name: '설정', exact: true }).click();
     await page.getByRole('button', { name: '라이트' }).click();
     assert.equal(await backgroundOf(page, '.rail'), LIGHT_RAIL);
   });

@@ -49,8 +49,14 @@ export interface Harness {
   service: DevService;
   browser: Browser;
   /** A fresh page whose local storage holds `storage` before the interface starts. */
-  open(storage?: Record<string, string>, options?: { colorScheme?: 'light' | 'dark' }): Promise<Page>;
+  open(storage?: Record<string, string>, options?: OpenOptions): Promise<Page>;
   close(): Promise<void>;
+}
+
+export interface OpenOptions {
+  colorScheme?: 'light' | 'dark';
+  /** Script text run in every document before the interface, from the first load on. */
+  initScript?: string;
 }
 
 export interface HarnessOptions {
@@ -95,6 +101,7 @@ export async function startHarness(options: HarnessOptions = {}): Promise<Harnes
         sessionStorage.setItem('__seeded', '1');
         for (const [key, value] of Object.entries(seed)) localStorage.setItem(key, value);
       }, storage);
+      if (options.initScript) await context.addInitScript(options.initScript);
       const page = await context.newPage();
       await page.goto(`${service.url}/`);
       return page;
@@ -106,6 +113,22 @@ export async function startHarness(options: HarnessOptions = {}): Promise<Harnes
       ui.cleanup();
     },
   };
+}
+
+/**
+ * Waits until a page started with a stored sign-in has renewed its token. The
+ * service retires the old token at once: a reload or a send in the middle of the
+ * renewal would go out with a token it no longer knows.
+ */
+export async function tokenRenewed(page: Page, stored: string): Promise<void> {
+  await page.waitForFunction((old) => localStorage.getItem('authToken') !== old, stored);
+}
+
+/** Signs in on the login screen, as a user would. */
+export async function signIn(page: Page, email: string, password: string): Promise<void> {
+  await page.getByLabel('이메일').fill(email);
+  await page.getByLabel('비밀번호', { exact: true }).fill(password);
+  await page.getByRole('button', { name: '로그인', exact: true }).click();
 }
 
 export async function localStorageOf(page: Page): Promise<Record<string, string>> {

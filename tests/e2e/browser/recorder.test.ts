@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { startHarness, type Harness } from './harness.ts';
+import { signIn, startHarness, type Harness } from './harness.ts';
 
 let h: Harness;
 
@@ -18,36 +18,34 @@ after(async () => {
 
 const EBML_MAGIC = [0x1a, 0x45, 0xdf, 0xa3];
 
+// Only the PC commands need the host; none of the host commands are used by the recorder.
+// A plain text script: the test's own compiled functions would drag helpers the page lacks.
+const HOST_BRIDGE = `
+  window.__ORVANE__ = {
+    invoke: async (command) => {
+      if (command === 'pc_permissions') return { screen: true, platform: 'test' };
+      if (command === 'pc_list_windows') return [];
+      throw '지원하지 않는 명령: ' + command;
+    },
+    shell: async () => null,
+    listen: () => () => {},
+    emit: async () => {},
+  };
+`;
+
+// Signed in on the login screen: a stored sign-in would renew its token at start and
+// reconnect under the commands, and a reload during that renewal signs the page out.
 async function signedInDesktopPage(): Promise<{ page: Page; userId: string }> {
-  const res = await fetch(`${h.service.apiUrl}auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email: h.service.demo.email, password: h.service.demo.password }),
-  });
-  const { accessToken, user } = (await res.json()) as { accessToken: string; user: { id: string } };
-  const page = await h.open({ apiUrl: h.service.apiUrl, authToken: accessToken, userId: user.id });
-  // Only the PC commands need the host; none of the host commands are used by the recorder.
-  // A plain text script: the test's own compiled functions would drag helpers the page lacks.
-  await page.context().addInitScript(`
-    window.__ORVANE__ = {
-      invoke: async (command) => {
-        if (command === 'pc_permissions') return { screen: true, platform: 'test' };
-        if (command === 'pc_list_windows') return [];
-        throw '지원하지 않는 명령: ' + command;
-      },
-      shell: async () => null,
-      listen: () => () => {},
-      emit: async () => {},
-    };
-  `);
-  await page.reload();
+  const { id: userId, email, password } = h.service.demo;
+  const page = await h.open({ apiUrl: h.service.apiUrl }, { initScript: HOST_BRIDGE });
+  await signIn(page, email, password);
   await page.getByRole('navigation', { name: '주 메뉴' }).waitFor();
   const started = Date.now();
-  while (!h.service.hooks.connections().some((c) => c.userId === user.id && c.pcHello)) {
+  while (!h.service.hooks.connections().some((c) => c.userId === userId && c.pcHello)) {
     if (Date.now() - started > 10_000) throw new Error('no "pc:hello" from the page');
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  return { page, userId: user.id };
+  return { page, userId };
 }
 
 describe('audio recorder', () => {

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { closedPort, localStorageOf, startHarness, type Harness } from './harness.ts';
+import { closedPort, localStorageOf, signIn, startHarness, type Harness } from './harness.ts';
 
 let h: Harness;
 
@@ -17,12 +17,6 @@ beforeEach(() => h.service.hooks.reset());
 
 const loginButton = (page: Page) => page.getByRole('button', { name: '로그인', exact: true });
 const avatar = (page: Page) => page.getByTestId('avatar');
-
-async function signIn(page: Page, email: string, password: string) {
-  await page.getByLabel('이메일').fill(email);
-  await page.getByLabel('비밀번호', { exact: true }).fill(password);
-  await loginButton(page).click();
-}
 
 describe('sign-in', () => {
   it('signs in with the demo account and loads the rooms and agents', async () => {

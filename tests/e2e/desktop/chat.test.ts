@@ -32,6 +32,8 @@ describe('desktop chat', { skip: requireDisplay() }, () => {
       service.hooks.connections().some((c) => c.userId === service.demo.id && c.conversations.includes('c-hana')),
     );
 
+    // Held inside its first step until the live stream has been seen.
+    const release = service.hooks.holdAgent();
     await app.type('[data-composer] textarea', '인사말을 고쳐 줘');
     await app.type('[data-composer] textarea', '\uE007');
     await waitFor('the command in the timeline', () =>
@@ -44,6 +46,7 @@ describe('desktop chat', { skip: requireDisplay() }, () => {
         `return [...document.querySelectorAll('[data-activity-stream]')].some((e) => /작업 중 · \\d+단계/.test(e.textContent))`,
       ),
     );
+    release();
     const done = await waitFor(
       'the finished answer',
       () =>

@@ -42,11 +42,14 @@ export class DesktopApp {
     return this.output.join('');
   }
 
-  static async launch(home: string, options: { binary?: string } = {}): Promise<DesktopApp> {
+  static async launch(
+    home: string,
+    options: { binary?: string; env?: Record<string, string> } = {},
+  ): Promise<DesktopApp> {
     const binary = options.binary ?? appBinary;
     const port = await freePort();
     const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-      env: homeEnv(home),
+      env: { ...homeEnv(home), ...options.env },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     const output: string[] = [];

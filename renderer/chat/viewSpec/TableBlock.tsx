@@ -1,0 +1,91 @@
+import { useMemo, useState, type CSSProperties } from 'react';
+import { BlockFrame, EmptyState, Spinner } from './BlockFrame';
+import { isRecord } from './record';
+import { useRenderer } from './rendererContext';
+import { cellValue, columnAlign, isTotalRow, rowContext, tableColumns } from './table';
+import type { ViewBlock } from './types';
+import { useBlockList } from './useBlockList';
+import { ValueCell } from './ValueCell';
+import styles from './viewSpec.module.css';
+
+export const ROW_HEIGHT = 34;
+/** Longer tables draw only the rows in view (plus a margin). */
+export const WINDOW_FROM = 200;
+const VIEW_ROWS = 15;
+const OVERSCAN = 10;
+
+export function visibleRange(scrollTop: number, total: number): [number, number] {
+  const first = Math.max(0, Math.floor(scrollTop / ROW_HEIGHT) - OVERSCAN);
+  return [first, Math.min(total, first + VIEW_ROWS + OVERSCAN * 2)];
+}
+
+export function TableBlock({ block }: { block: ViewBlock }) {
+  const { list, loading, error, stale } = useBlockList(block);
+  const { runAction } = useRenderer();
+  const rows = list;
+  const columns = useMemo(() => tableColumns(block.columns, rows), [block.columns, rows]);
+  const aligns = useMemo(() => columns.map((column) => columnAlign(column, rows)), [columns, rows]);
+  const [scrollTop, setScrollTop] = useState(0);
+  const windowed = rows.length > WINDOW_FROM;
+  const [first, last] = windowed ? visibleRange(scrollTop, rows.length) : [0, rows.length];
+  const rowAction = isRecord(block.rowAction) ? block.rowAction : null;
+
+  let body;
+  if (loading) body = <Spinner />;
+  else if (error) body = <p className={styles.error}>{error}</p>;
+  else if (rows.length === 0 || columns.length === 0) body = <EmptyState text={block.emptyText} />;
+  else {
+    const pad = (height: number) =>
+      height > 0 ? (
+        <tr aria-hidden style={{ height }}>
+          <td colSpan={columns.length} style={{ padding: 0, border: 'none' }} />
+        </tr>
+      ) : null;
+    body = (
+      <div
+        className={styles.tableScroll}
+        onScroll={windowed ? (event) => setScrollTop(event.currentTarget.scrollTop) : undefined}
+      >
+        <table className={styles.table}>
+          <thead>
+            <tr>
+              {columns.map((column, i) => (
+                <th key={column.key} style={{ textAlign: aligns[i], width: column.width } as CSSProperties}>
+                  {column.label}
+                </th>
+              ))}
+            </tr>
+          </thead>
+          <tbody>
+            {pad(first * ROW_HEIGHT)}
+            {rows.slice(first, last).map((row, offset) => {
+              const index = first + offset;
+              const total = isTotalRow(row, columns);
+              const className = [rowAction ? styles.clickable : '', total ? styles.totalRow : ''].join(' ').trim();
+              return (
+                <tr
+                  key={index}
+                  className={className || undefined}
+                  data-total={total || undefined}
+                  onClick={rowAction ? () => runAction(rowAction, rowContext(row)) : undefined}
+                >
+                  {columns.map((column, i) => (
+                    <td key={column.key} style={{ textAlign: aligns[i] }}>
+                      <ValueCell value={cellValue(row, column.key)} type={column.type} />
+                    </td>
+                  ))}
+                </tr>
+              );
+            })}
+            {pad((rows.length - last) * ROW_HEIGHT)}
+          </tbody>
+        </table>
+      </div>
+    );
+  }
+  return (
+    <BlockFrame title={block.title} stale={stale}>
+      {body}
+    </BlockFrame>
+  );
+}

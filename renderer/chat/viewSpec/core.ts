@@ -1,0 +1,4 @@
+// The only file of this folder that reaches into the interface's core.
+export { apiRequest, ApiError } from '../../core/api';
+export { openExternal } from '../../core/bridge';
+export { MarkdownView } from '../markdown';
