@@ -57,13 +57,12 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
   const user = useAuthStore((s) => s.user);
   const userId = (user && typeof user.id === 'string' ? user.id : null) ?? storage.userId.get();
   const [chosenId, setChosenId] = useState<string | null>(conversationId || null);
-  const [search, setSearch] = useState('');
   const [toggles, setToggles] = useState<ReadonlyMap<string, boolean>>(new Map());
   const [runtimeFor, setRuntimeFor] = useState<string | null>(null);
   const items = useMemo(() => conversations.map(toChatListItem), [conversations]);
   // Without a chosen room: the stored one once the list holds it, else the first root room.
   const openId = chosenId ?? fallbackRoom(items, storage.selectedChatId.get());
-  const list = useRoomList(conversations, search, openId, toggles);
+  const list = useRoomList(conversations);
   const [contentTabs, setContentTabs] = useState<ContentTab[]>([]);
   const [activeTab, setActiveTab] = useState(MAIN_CHAT_TAB);
   const [blocked, setBlocked] = useState<ReadonlySet<string>>(new Set());
@@ -211,10 +210,10 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
         />
       ) : (
         <RoomList
-          rows={list.rows}
+          ordered={list.ordered}
+          groups={list.groups}
+          toggles={toggles}
           openId={openId}
-          search={search}
-          onSearch={setSearch}
           onOpenRow={onOpenRow}
           onOpenTab={open}
           onToggle={(id, expanded) => setToggles((t) => new Map(t).set(id, expanded))}
@@ -222,9 +221,11 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
           onNewChat={setNewChat}
           channelsShown={channelsShown > 0}
           channelSection={
-            ChannelSection ? (
-              <ChannelSection search={search} onOpenChannel={setChannelId} onShownCountChange={setChannelsShown} />
-            ) : undefined
+            ChannelSection
+              ? (search) => (
+                  <ChannelSection search={search} onOpenChannel={setChannelId} onShownCountChange={setChannelsShown} />
+                )
+              : undefined
           }
         />
       )}

@@ -70,7 +70,8 @@ export function RoomView(props: RoomViewProps) {
   const responding = useMemo(() => respondingMessage(shown), [shown]);
   const respondingId = responding?.id ?? null;
   const stopping = respondingId !== null && (activity.stopping.has(ALL_ANSWERS) || activity.stopping.has(respondingId));
-  const { clearStopping } = activity;
+  const { clearStopping, stop } = activity;
+  const onStop = useCallback(() => stop(respondingId ?? undefined), [stop, respondingId]);
   useEffect(() => {
     if (respondingId === null) clearStopping();
   }, [respondingId, clearStopping]);
@@ -218,7 +219,7 @@ export function RoomView(props: RoomViewProps) {
           isSending={isSending}
           responding={respondingId !== null}
           stopping={stopping}
-          onStop={() => activity.stop(respondingId ?? undefined)}
+          onStop={onStop}
           startTyping={startTyping}
           stopTyping={stopTyping}
           startMonitoring={monitoring.startMonitoring}

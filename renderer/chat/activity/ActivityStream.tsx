@@ -1,7 +1,7 @@
 import { ChevronDown, ChevronRight, LoaderCircle } from 'lucide-react';
 import { memo, useMemo, useState } from 'react';
 import type { ActivityEvent } from './activityEvent';
-import { foldActivities } from './fold';
+import { liveFolder } from './fold';
 import { StepRow } from './StepRow';
 import { streamHeader, summarize, visibleSteps } from './streamRules';
 import styles from './activity.module.css';
@@ -13,7 +13,9 @@ export interface ActivityStreamProps {
 }
 
 function ActivityStreamView({ events, live, stopping }: ActivityStreamProps) {
-  const steps = useMemo(() => foldActivities(events), [events]);
+  // Each live event extends the last drawn fold rather than folding every event again.
+  const [folder] = useState(liveFolder);
+  const steps = useMemo(() => folder(events), [folder, events]);
   const [userOpen, setUserOpen] = useState<boolean | null>(null);
   if (steps.length === 0) return null;
   const open = userOpen ?? live;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { mergeEvent, mergeEvents, readActivityEvent, type ActivityEvent } from './activityEvent';
-import { foldActivities, formatDuration, simpleLineDiff } from './fold';
+import { foldActivities, foldFrom, formatDuration, simpleLineDiff } from './fold';
 import { agentStatusText, splitKnowledgeEvents, stepIcon, streamHeader, summarize, visibleSteps } from './streamRules';
 
 function ev(seq: number, fields: Partial<ActivityEvent> = {}): ActivityEvent {
@@ -65,6 +65,29 @@ describe('folding steps', () => {
     expect(summary).toEqual({ counted: 2, failures: 1, totalMs: 1000 });
     expect(streamHeader(summary, false, false)).toEqual({ main: '2단계 작업 · 1.0s', failures: ' · 실패 1' });
     expect(streamHeader(summary, true, true).main).toBe('멈추는 중 · 2단계');
+  });
+
+  it('extends a live fold with the same steps as a full fold, re-folding what is not an append', () => {
+    const all = Array.from({ length: 40 }, (_, i) =>
+      ev(i + 1, { toolId: `t${Math.ceil((i + 1) / 2) % 7}`, phase: i % 2 === 0 ? 'start' : 'end', durationMs: i }),
+    );
+    let list: ReturnType<typeof mergeEvent> = [];
+    let fold = foldFrom(null, list);
+    for (const event of all) {
+      const before = fold;
+      list = mergeEvent(list, event);
+      fold = foldFrom(fold, list);
+      expect(fold.steps).toEqual(foldActivities(list));
+      // Rows that did not change keep their objects, so their drawn rows are skipped.
+      if (before.steps.length > 1) expect(fold.steps[0]).toBe(before.steps[0]);
+    }
+    const late = mergeEvent(list, ev(0, { toolId: 't1', phase: 'end', summary: '늦음' }));
+    expect(foldFrom(fold, late).steps).toEqual(foldActivities(late));
+    // An old fold extended again (a render that was thrown away) is folded afresh.
+    const first = foldFrom(null, [ev(1, { toolId: 'a', phase: 'start' })]);
+    foldFrom(first, [...first.events, ev(2, { toolId: 'b', phase: 'start' })]);
+    const other = [...first.events, ev(2, { toolId: 'b', phase: 'end', tool: 'Read' })];
+    expect(foldFrom(first, other).steps).toEqual(foldActivities(other));
   });
 
   it('lists the last 60 of 75 steps while live, all once done', () => {

@@ -22,74 +22,109 @@ function endStatus(event: ActivityEvent): StepStatus {
   return 'done';
 }
 
-/** Folds a message's events into steps: a tool's start and end become one step. */
-export function foldActivities(events: readonly ActivityEvent[]): ActivityStep[] {
-  if (events.length === 0) return [];
-  const sorted = [...events].sort((a, b) => a.seq - b.seq);
-  const byToolId = new Map<string, ActivityStep>();
-  const steps: ActivityStep[] = [];
-  for (const event of sorted) {
-    if (event.toolId) {
-      const open = byToolId.get(event.toolId);
-      if (event.phase === 'start') {
-        // The seq keeps keys unique when a tool id is started again.
-        const step: ActivityStep = {
-          key: `${event.messageId}:${event.toolId}:${event.seq}`,
-          seq: event.seq,
-          kind: event.kind,
-          tool: event.tool ?? null,
-          summary: event.summary,
-          status: 'running',
-          start: event.detail,
-          end: null,
-          at: event.at,
-        };
-        byToolId.set(event.toolId, step);
-        steps.push(step);
-      } else if (open) {
-        open.status = endStatus(event);
-        open.end = event.detail ?? open.end;
-        open.durationMs = event.durationMs ?? open.durationMs;
-      } else {
-        const step: ActivityStep = {
-          key: `${event.messageId}:${event.toolId}:${event.seq}`,
-          seq: event.seq,
-          kind: event.kind,
-          tool: event.tool ?? null,
-          summary: event.tool || event.summary,
-          status: endStatus(event),
-          start: null,
-          end: event.detail,
-          durationMs: event.durationMs,
-          at: event.at,
-        };
-        byToolId.set(event.toolId, step);
-        steps.push(step);
-      }
-      continue;
+/**
+ * A fold of a message's events. While live, each new event extends the previous
+ * fold instead of folding every event again: the cost follows the new events.
+ */
+export interface ActivityFold {
+  readonly events: readonly ActivityEvent[];
+  readonly steps: readonly ActivityStep[];
+  /** Shared by the folds of one chain: the latest step per tool id, and the fold it is up to date for. */
+  readonly chain: { tools: Map<string, number>; tip: ActivityFold | null };
+}
+
+function addEvent(steps: ActivityStep[], tools: Map<string, number>, event: ActivityEvent): void {
+  if (event.toolId) {
+    const at = tools.get(event.toolId);
+    if (event.phase !== 'start' && at !== undefined) {
+      // Steps are never changed in place: a drawn row compares them by identity.
+      const open = steps[at];
+      steps[at] = {
+        ...open,
+        status: endStatus(event),
+        end: event.detail ?? open.end,
+        durationMs: event.durationMs ?? open.durationMs,
+      };
+      return;
     }
-    const status: StepStatus =
-      event.phase === 'start'
-        ? 'running'
-        : event.phase === 'error'
-          ? endStatus(event)
-          : event.kind === 'stop'
-            ? 'stopped'
-            : 'done';
+    const start = event.phase === 'start';
+    tools.set(event.toolId, steps.length);
     steps.push({
-      key: `${event.messageId}:n${event.seq}`,
+      // The seq keeps keys unique when a tool id is started again.
+      key: `${event.messageId}:${event.toolId}:${event.seq}`,
       seq: event.seq,
       kind: event.kind,
       tool: event.tool ?? null,
-      summary: event.summary,
-      status,
-      start: null,
-      end: event.detail,
-      durationMs: event.durationMs,
+      summary: start ? event.summary : event.tool || event.summary,
+      status: start ? 'running' : endStatus(event),
+      start: start ? event.detail : null,
+      end: start ? null : event.detail,
+      ...(start ? {} : { durationMs: event.durationMs }),
       at: event.at,
     });
+    return;
   }
-  return steps;
+  const status: StepStatus =
+    event.phase === 'start'
+      ? 'running'
+      : event.phase === 'error'
+        ? endStatus(event)
+        : event.kind === 'stop'
+          ? 'stopped'
+          : 'done';
+  steps.push({
+    key: `${event.messageId}:n${event.seq}`,
+    seq: event.seq,
+    kind: event.kind,
+    tool: event.tool ?? null,
+    summary: event.summary,
+    status,
+    start: null,
+    end: event.detail,
+    durationMs: event.durationMs,
+    at: event.at,
+  });
+}
+
+/** Whether `events` is `prev`'s list with later events appended (as a live merge makes it). */
+function extends_(prev: ActivityFold, events: readonly ActivityEvent[]): boolean {
+  const n = prev.events.length;
+  if (prev.chain.tip !== prev || n === 0 || events.length <= n || events[n - 1] !== prev.events[n - 1]) return false;
+  for (let i = n; i < events.length; i += 1) if (events[i].seq <= events[i - 1].seq) return false;
+  return true;
+}
+
+/** Folds a message's events into steps, extending `prev` when the events only grew at the end. */
+export function foldFrom(prev: ActivityFold | null, events: readonly ActivityEvent[]): ActivityFold {
+  if (prev && prev.events === events) return prev;
+  let fold: ActivityFold;
+  if (prev && extends_(prev, events)) {
+    const steps = prev.steps.slice();
+    for (let i = prev.events.length; i < events.length; i += 1) addEvent(steps, prev.chain.tools, events[i]);
+    fold = { events, steps, chain: prev.chain };
+  } else {
+    const tools = new Map<string, number>();
+    const steps: ActivityStep[] = [];
+    for (const event of [...events].sort((a, b) => a.seq - b.seq)) addEvent(steps, tools, event);
+    fold = { events, steps, chain: { tools, tip: null } };
+  }
+  fold.chain.tip = fold;
+  return fold;
+}
+
+/** A folder for one message's growing list: each call extends the fold of the call before. */
+export function liveFolder(): (events: readonly ActivityEvent[]) => readonly ActivityStep[] {
+  let last: ActivityFold | null = null;
+  return (events) => {
+    last = foldFrom(last, events);
+    return last.steps;
+  };
+}
+
+/** Folds a message's events into steps: a tool's start and end become one step. */
+export function foldActivities(events: readonly ActivityEvent[]): ActivityStep[] {
+  if (events.length === 0) return [];
+  return foldFrom(null, events).steps as ActivityStep[];
 }
 
 /** Durations of steps: "999ms", "1.5s", "2m 5s"; "" without a value. */

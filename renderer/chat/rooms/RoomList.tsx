@@ -1,24 +1,37 @@
 import { Plus } from 'lucide-react';
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import {
+  useCallback,
+  useDeferredValue,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from 'react';
 import { rowOffsets, visibleRange } from '../timeline';
-import type { RoomRow } from './roomRows';
+import type { ChatListItem } from './chatListItem';
+import { roomRows, type RoomRow } from './roomRows';
+import type { TabGroups } from './tabGroups';
 import { RoomRowView } from './RoomRowView';
 import styles from './rooms.module.css';
 
 export type NewChatKind = 'people' | 'agent' | 'channel';
 
 export interface RoomListProps {
-  rows: readonly RoomRow[];
+  /** Rooms in list order, tabs included; the list groups and filters them. */
+  ordered: readonly ChatListItem[];
+  groups: TabGroups;
+  /** The user's expand toggles by root id. */
+  toggles: ReadonlyMap<string, boolean>;
   openId: string | null;
-  search: string;
-  onSearch: (text: string) => void;
   onOpenRow: (row: RoomRow) => void;
   onOpenTab: (tabId: string) => void;
   onToggle: (rootId: string, expanded: boolean) => void;
   onMove: (moving: string, target: string) => void;
   onNewChat: (kind: NewChatKind) => void;
-  /** The channel section, filled by the channels area. */
-  channelSection?: ReactNode;
+  /** The channel section for the current search, filled by the channels area. */
+  channelSection?: (search: string) => ReactNode;
   /** Whether the channel section shows any channel (for the empty text). */
   channelsShown: boolean;
 }
@@ -47,18 +60,27 @@ function useLatest<T>(value: T) {
 }
 
 export function RoomList(props: RoomListProps) {
+  // The search text lives here so a keystroke re-renders the list alone; the filtered
+  // rows follow a deferred copy, so typing stays immediate while a long list filters.
+  const [search, setSearch] = useState('');
+  const query = useDeferredValue(search);
+  const { ordered, groups, openId, toggles } = props;
+  const rows = useMemo(
+    () => roomRows(ordered, groups, { search: query, openId, toggles }),
+    [ordered, groups, query, openId, toggles],
+  );
   const [drag, setDrag] = useState<Drag | null>(null);
   const [announce, setAnnounce] = useState('');
   const [menuOpen, setMenuOpen] = useState(false);
   const menuRef = useRef<HTMLDivElement>(null);
-  const latest = useLatest({ props, drag });
+  const latest = useLatest({ props, rows, drag });
   const scroller = useRef<HTMLDivElement>(null);
   const listRef = useRef<HTMLDivElement>(null);
   // A long list draws only the rows near the viewport, from their measured heights.
   const [heights] = useState(() => new Map<string, number>());
   const [measured, setMeasured] = useState(0);
   const [view, setView] = useState({ top: 0, height: 1200, listTop: 0 });
-  const keys = useMemo(() => props.rows.map((row) => row.item.id), [props.rows]);
+  const keys = useMemo(() => rows.map((row) => row.item.id), [rows]);
   // eslint-disable-next-line react-hooks/exhaustive-deps -- re-read when a row's height changes
   const offsets = useMemo(() => rowOffsets(keys, heights, ROW_ESTIMATE), [keys, heights, measured]);
   const { start, end } = visibleRange(offsets, view.top - view.listTop, view.height);
@@ -186,7 +208,7 @@ export function RoomList(props: RoomListProps) {
   const onGripKeyDown = useCallback(
     (id: string, event: React.KeyboardEvent<HTMLButtonElement>) => {
       const current = latest.current.drag;
-      const ids = latest.current.props.rows.map((r) => r.item.id);
+      const ids = latest.current.rows.map((r) => r.item.id);
       if (event.key === ' ' || event.key === 'Enter') {
         event.preventDefault();
         event.stopPropagation();
@@ -214,8 +236,8 @@ export function RoomList(props: RoomListProps) {
     [latest, drop],
   );
 
-  const searching = props.search.trim() !== '';
-  const empty = props.rows.length === 0 && !props.channelsShown;
+  const searching = query.trim() !== '';
+  const empty = rows.length === 0 && !props.channelsShown;
 
   return (
     <aside className={styles.list} aria-label="채팅 목록">
@@ -224,17 +246,17 @@ export function RoomList(props: RoomListProps) {
         <input
           className={styles.search}
           type="search"
-          value={props.search}
+          value={search}
           placeholder="채팅 검색..."
           aria-label="채팅 검색"
-          onChange={(event) => props.onSearch(event.target.value)}
+          onChange={(event) => setSearch(event.target.value)}
         />
       </div>
       <div className={styles.rows} ref={scroller} onScroll={onScroll} style={{ position: 'relative' }}>
-        {props.channelSection}
+        {props.channelSection?.(query)}
         <div role="list" data-room-list ref={listRef}>
           {start > 0 && <div style={{ height: offsets[start] }} />}
-          {props.rows.slice(start, end).map((row) => (
+          {rows.slice(start, end).map((row) => (
             <RoomRowView
               key={row.item.id}
               ref={rowRef(row.item.id)}
@@ -251,7 +273,7 @@ export function RoomList(props: RoomListProps) {
               onGripKeyDown={onGripKeyDown}
             />
           ))}
-          {end < props.rows.length && <div style={{ height: offsets[props.rows.length] - offsets[end] }} />}
+          {end < rows.length && <div style={{ height: offsets[rows.length] - offsets[end] }} />}
         </div>
         {empty && <div className={styles.empty}>{searching ? '검색 결과 없음' : '채팅이 없습니다'}</div>}
       </div>

@@ -25,8 +25,18 @@ export interface RowOptions {
   toggles: ReadonlyMap<string, boolean>;
 }
 
-function matches(name: string, query: string): boolean {
-  return query === '' || name.toLowerCase().includes(query);
+// Lower-cased names, made once per item (items are replaced, never changed): a keystroke
+// over a long list only compares.
+const lowerNames = new WeakMap<ChatListItem, string>();
+
+function matches(item: ChatListItem, query: string): boolean {
+  if (query === '') return true;
+  let name = lowerNames.get(item);
+  if (name === undefined) {
+    name = item.name.toLowerCase();
+    lowerNames.set(item, name);
+  }
+  return name.includes(query);
 }
 
 export function roomRows(ordered: readonly ChatListItem[], groups: TabGroups, options: RowOptions): RoomRow[] {
@@ -36,8 +46,8 @@ export function roomRows(ordered: readonly ChatListItem[], groups: TabGroups, op
   for (const item of ordered) {
     if (inGroup.has(item.id) || item.channelId !== null) continue;
     const allTabs = groups.get(item.id) ?? [];
-    const rootMatches = matches(item.name, query);
-    const matchingTabs = query === '' ? allTabs : allTabs.filter((tab) => matches(tab.name, query));
+    const rootMatches = matches(item, query);
+    const matchingTabs = query === '' ? allTabs : allTabs.filter((tab) => matches(tab, query));
     if (!rootMatches && matchingTabs.length === 0) continue;
     rows.push(groupRow(item, allTabs, rootMatches ? allTabs : matchingTabs, query !== '', options));
   }

@@ -2,7 +2,6 @@ import { useMemo, useState } from 'react';
 import type { Conversation } from '../../core/stores/conversationRecord';
 import { toChatListItem, type ChatListItem } from './chatListItem';
 import { RoomOrderKeeper } from './orderKeeper';
-import { roomRows, type RoomRow } from './roomRows';
 import { activityOrder, buildTabGroups, type TabGroups } from './tabGroups';
 
 export interface RoomList {
@@ -10,16 +9,10 @@ export interface RoomList {
   byId: Map<string, ChatListItem>;
   groups: TabGroups;
   ordered: ChatListItem[];
-  rows: RoomRow[];
   move: (moving: string, target: string) => void;
 }
 
-export function useRoomList(
-  conversations: readonly Conversation[],
-  search: string,
-  openId: string | null,
-  toggles: ReadonlyMap<string, boolean>,
-): RoomList {
+export function useRoomList(conversations: readonly Conversation[]): RoomList {
   const [keeper] = useState(() => new RoomOrderKeeper());
   const [moved, setMoved] = useState(0);
   const items = useMemo(() => conversations.map(toChatListItem), [conversations]);
@@ -33,10 +26,6 @@ export function useRoomList(
     return custom.map((id) => byId.get(id)).filter((item): item is ChatListItem => item !== undefined);
     // eslint-disable-next-line react-hooks/exhaustive-deps -- `moved` re-reads the keeper after a drop
   }, [keeper, activity, activityIds, byId, moved]);
-  const rows = useMemo(
-    () => roomRows(ordered, groups, { search, openId, toggles }),
-    [ordered, groups, search, openId, toggles],
-  );
   const move = (moving: string, target: string) => {
     keeper.move(
       ordered.map((item) => item.id),
@@ -45,5 +34,5 @@ export function useRoomList(
     );
     setMoved((n) => n + 1);
   };
-  return { items, byId, groups, ordered, rows, move };
+  return { items, byId, groups, ordered, move };
 }

@@ -1,5 +1,5 @@
 import { FileText, Hash, LoaderCircle, Paperclip, Send, Sparkles, Square, X } from 'lucide-react';
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { ApiError, uploadToApi, type UploadedFile } from '../../core/api';
 import { userFacingError } from '../../core/lib';
@@ -83,7 +83,7 @@ function PastedViewer({ block, onClose }: { block: PastedBlock; onClose: () => v
   );
 }
 
-export function Composer(props: ComposerProps) {
+function ComposerView(props: ComposerProps) {
   const { conversationId: room, userId } = props;
   const initial = useMemo(() => readDraft(userId, room), [userId, room]);
   const [text, setText] = useState(initial.text);
@@ -377,3 +377,6 @@ export function Composer(props: ComposerProps) {
     </div>
   );
 }
+
+/** Re-drawn only when its own props change, not on every live event of the room. */
+export const Composer = memo(ComposerView);

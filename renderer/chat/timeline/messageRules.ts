@@ -35,35 +35,48 @@ function progressOf(message: ChatMessage): boolean {
   return isRecord(message.aiMetadata) && message.aiMetadata.inProgress === true;
 }
 
-const shownCache = new WeakMap<ChatMessage, { key: string; shown: ShownMessage }>();
+// A class, not a literal with its own getter: a room of 10,000 messages makes 10,000 of
+// these on open, and a prototype getter keeps each one a small plain object.
+class Shown implements ShownMessage {
+  readonly id: string;
+  readonly content: string;
+  readonly agentSide: boolean;
+  readonly inProgress: boolean;
+  readonly senderName: string;
+  #time: string | null = null;
+  constructor(
+    readonly message: ChatMessage,
+    readonly key: string,
+    readonly isOwn: boolean,
+    readonly isAI: boolean,
+    agentRoom: boolean,
+  ) {
+    const sender = isRecord(message.sender) ? message.sender : null;
+    this.id = String(message.id);
+    this.content = typeof message.content === 'string' ? message.content : '';
+    this.agentSide = isAI || (agentRoom && !isOwn);
+    this.inProgress = progressOf(message);
+    this.senderName =
+      (sender && typeof sender.name === 'string' && sender.name) ||
+      (typeof message.senderName === 'string' ? message.senderName : '');
+  }
+  get time(): string {
+    this.#time ??= messageTime(this.message.createdAt ?? this.message.timestamp);
+    return this.#time;
+  }
+}
+
+const shownCache = new WeakMap<ChatMessage, Shown>();
 
 /** One message as the timeline reads it; memoised per message object (updates replace the object). */
 export function toShownMessage(message: ChatMessage, userId: string | null, agentRoom: boolean): ShownMessage {
   const key = `${userId ?? ''}|${agentRoom ? 1 : 0}`;
   const known = shownCache.get(message);
-  if (known && known.key === key) return known.shown;
+  if (known && known.key === key) return known;
   const isAI = message.senderId === AGENT_SENDER_ID || message.isAI === true;
   const isOwn = userId !== null && message.senderId === userId;
-  const sender = isRecord(message.sender) ? message.sender : null;
-  const senderName =
-    (sender && typeof sender.name === 'string' && sender.name) ||
-    (typeof message.senderName === 'string' ? message.senderName : '');
-  let time: string | null = null;
-  const shown: ShownMessage = {
-    get time() {
-      time ??= messageTime(message.createdAt ?? message.timestamp);
-      return time;
-    },
-    message,
-    id: String(message.id),
-    content: typeof message.content === 'string' ? message.content : '',
-    isOwn,
-    isAI,
-    agentSide: isAI || (agentRoom && !isOwn),
-    inProgress: progressOf(message),
-    senderName,
-  };
-  shownCache.set(message, { key, shown });
+  const shown = new Shown(message, key, isOwn, isAI, agentRoom);
+  shownCache.set(message, shown);
   return shown;
 }
 

@@ -21,6 +21,10 @@ const TOGGLES = 30;
 // A fast fling: 600 px per frame (36,000 px/s) through the newest 300 frames' worth of the room.
 const SCROLL_STEP = 600;
 const SCROLL_FRAMES = 300;
+// BENCH_UI_DIR: a built interface to measure instead of building this tree (to compare two builds
+// at the same moment); BENCH_ONLY: the figures to run, e.g. "d,f".
+const UI_DIR = process.env.BENCH_UI_DIR;
+const ONLY = new Set((process.env.BENCH_ONLY ?? 'd,e,f,g').split(','));
 
 const sorted = (xs: number[]) => [...xs].sort((a, b) => a - b);
 const pct = (xs: number[], p: number) => sorted(xs)[Math.min(xs.length - 1, Math.floor((xs.length - 1) * p))] ?? NaN;
@@ -162,7 +166,12 @@ async function waitConnected(page: Page) {
 }
 
 async function main() {
-  const ui = buildInterface();
+  const ui = UI_DIR
+    ? (() => {
+        const js = fs.readFileSync(path.join(UI_DIR, 'renderer.js'));
+        return { dir: UI_DIR, rawBytes: js.length, gzipBytes: zlib.gzipSync(js, { level: 9 }).length };
+      })()
+    : buildInterface();
   const service = await startDevService({ port: 0, staticDir: ui.dir, testHooks: true, agentDelayMs: 10 });
   const browser = await chromium.launch({ executablePath: chromiumPath(), args: ['--disable-gpu', '--no-first-run'] });
   const now = Date.now();
@@ -170,84 +179,101 @@ async function main() {
 
   try {
     // (d) open a room of 10,000 messages, then scroll through it.
-    const opens: number[] = [];
-    const transfers: number[] = [];
-    const longest: number[] = [];
-    let longCount = 0;
-    const bigHistory = JSON.stringify(history('c-dal', 10_000, now));
-    for (let run = 0; run < OPEN_RUNS; run++) {
-      const { context, page } = await signedInPage(browser, service, { selectedChatId: 'c-minji' });
-      await page.route(/\/api\/conversations\/c-dal\/messages/, (route) =>
-        route.fulfill({ status: 200, contentType: 'application/json', body: bigHistory }),
-      );
-      await page.goto(`${service.url}/`);
-      await waitConnected(page);
-      const opened = await page.evaluate(
-        () =>
-          new Promise<number>((resolve) => {
-            const row = document.querySelector<HTMLElement>('[data-room-row="c-dal"]')!;
-            const started = performance.now();
-            row.click();
-            const check = () => {
-              if (document.querySelector('[data-message-id="c-dal-m9999"]')) {
-                requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - started), 0));
-              } else requestAnimationFrame(check);
-            };
-            requestAnimationFrame(check);
-          }),
-      );
-      opens.push(opened);
-      transfers.push(
-        await page.evaluate(
+    if (ONLY.has('d')) {
+      const opens: number[] = [];
+      const transfers: number[] = [];
+      const beforeAnswer: number[] = [];
+      const afterAnswer: number[] = [];
+      const longest: number[] = [];
+      let longCount = 0;
+      const bigHistory = JSON.stringify(history('c-dal', 10_000, now));
+      for (let run = 0; run < OPEN_RUNS; run++) {
+        const { context, page } = await signedInPage(browser, service, { selectedChatId: 'c-minji' });
+        await page.route(/\/api\/conversations\/c-dal\/messages/, (route) =>
+          route.fulfill({ status: 200, contentType: 'application/json', body: bigHistory }),
+        );
+        await page.goto(`${service.url}/`);
+        await waitConnected(page);
+        const opened = await page.evaluate(
           () =>
-            performance
-              .getEntriesByType('resource')
-              .filter((e) => e.name.includes('/c-dal/messages'))
-              .at(-1)?.duration ?? NaN,
-        ),
-      );
-      const scroll = await page.evaluate(
-        ({ SCROLL_STEP, SCROLL_FRAMES }) =>
-          new Promise<{ longest: number; count: number }>((resolve) => {
-            const tasks: number[] = [];
-            const observer = new PerformanceObserver((list) => {
-              for (const entry of list.getEntries()) tasks.push(entry.duration);
-            });
-            observer.observe({ type: 'longtask' });
-            const el = document.querySelector<HTMLElement>('[data-timeline]')!;
-            let frames = 0;
-            const step = () => {
-              el.scrollTop = Math.max(0, el.scrollTop - SCROLL_STEP);
-              frames += 1;
-              if (el.scrollTop > 0 && frames < SCROLL_FRAMES) requestAnimationFrame(step);
-              else
-                setTimeout(() => {
-                  observer.disconnect();
-                  resolve({ longest: Math.max(0, ...tasks), count: tasks.length });
-                }, 200);
-            };
-            requestAnimationFrame(step);
-          }),
-        { SCROLL_STEP, SCROLL_FRAMES },
-      );
-      longest.push(scroll.longest);
-      longCount += scroll.count;
-      await context.close();
+            new Promise<{ started: number; total: number }>((resolve) => {
+              const row = document.querySelector<HTMLElement>('[data-room-row="c-dal"]')!;
+              const started = performance.now();
+              row.click();
+              const check = () => {
+                if (document.querySelector('[data-message-id="c-dal-m9999"]')) {
+                  requestAnimationFrame(() =>
+                    setTimeout(() => resolve({ started, total: performance.now() - started }), 0),
+                  );
+                } else requestAnimationFrame(check);
+              };
+              requestAnimationFrame(check);
+            }),
+        );
+        opens.push(opened.total);
+        // The answer is served by the harness (the whole 2.4 MB body through the browser's
+        // request interception): its time is not the app's, so it is shown apart, and the
+        // app's own share is what follows the answer's arrival.
+        const answer = await page.evaluate(() => {
+          const entry = performance
+            .getEntriesByType('resource')
+            .filter((e) => e.name.includes('/c-dal/messages'))
+            .at(-1) as PerformanceResourceTiming | undefined;
+          return { duration: entry?.duration ?? NaN, end: entry?.responseEnd ?? NaN, start: entry?.startTime ?? NaN };
+        });
+        transfers.push(answer.duration);
+        beforeAnswer.push(answer.start - opened.started);
+        afterAnswer.push(opened.started + opened.total - answer.end);
+        const scroll = await page.evaluate(
+          ({ SCROLL_STEP, SCROLL_FRAMES }) =>
+            new Promise<{ longest: number; count: number }>((resolve) => {
+              const tasks: number[] = [];
+              const observer = new PerformanceObserver((list) => {
+                for (const entry of list.getEntries()) tasks.push(entry.duration);
+              });
+              observer.observe({ type: 'longtask' });
+              const el = document.querySelector<HTMLElement>('[data-timeline]')!;
+              let frames = 0;
+              const step = () => {
+                el.scrollTop = Math.max(0, el.scrollTop - SCROLL_STEP);
+                frames += 1;
+                if (el.scrollTop > 0 && frames < SCROLL_FRAMES) requestAnimationFrame(step);
+                else
+                  setTimeout(() => {
+                    observer.disconnect();
+                    resolve({ longest: Math.max(0, ...tasks), count: tasks.length });
+                  }, 200);
+              };
+              requestAnimationFrame(step);
+            }),
+          { SCROLL_STEP, SCROLL_FRAMES },
+        );
+        longest.push(scroll.longest);
+        longCount += scroll.count;
+        await context.close();
+      }
+      results.push([
+        '(d) open a room of 10,000 messages (median, max)',
+        `${ms(pct(opens, 0.5))}, ${ms(Math.max(...opens))}`,
+        '< 200 ms',
+      ]);
+      const spread = (xs: number[]) => `${ms(pct(xs, 0.5))} (${ms(Math.min(...xs))}–${ms(Math.max(...xs))})`;
+      results.push(['(d) of which the harness serving the 2.4 MB answer', spread(transfers), 'not app time']);
+      results.push(['(d) app: click to the request', spread(beforeAnswer), '']);
+      results.push([
+        '(d) app: answer arrived to latest messages painted',
+        spread(afterAnswer),
+        '< 200 ms with the above',
+      ]);
+      results.push([
+        '(d) longest task while flinging up 600 px per frame',
+        `${ms(Math.max(...longest))} (${longCount} over 50 ms)`,
+        'no task > 50 ms',
+      ]);
     }
-    results.push([
-      '(d) open a room of 10,000 messages (median, max)',
-      `${ms(pct(opens, 0.5))}, ${ms(Math.max(...opens))}`,
-      '< 200 ms',
-    ]);
-    results.push(['(d) of which the answer of 10,000 messages arriving (median)', ms(pct(transfers, 0.5)), '']);
-    results.push([
-      '(d) longest task while flinging up 600 px per frame',
-      `${ms(Math.max(...longest))} (${longCount} over 50 ms)`,
-      'no task > 50 ms',
-    ]);
 
     // (f) 1,000 rooms; one room's working flag toggled.
-    {
+    if (ONLY.has('f')) {
       const rooms = JSON.stringify(benchRooms(now));
       const { context, page } = await signedInPage(browser, service, { selectedChatId: 'c-minji' });
       await page.route(/\/api\/conversations$/, (route) =>
@@ -273,25 +299,59 @@ async function main() {
         `${ms(pct(toggles, 0.5))}, ${ms(pct(toggles, 0.95))}`,
         '< 16 ms to commit',
       ]);
-      const search = await page.evaluate(
-        () =>
-          new Promise<number>((resolve) => {
-            const input = document.querySelector<HTMLInputElement>('input[type=search]')!;
-            const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!;
+      // Keystrokes typing "벤치 방 1" then clearing it, three times: the script each one runs
+      // in its input event, and the time until the list it filters is painted.
+      const search = await page.evaluate(async () => {
+        const input = document.querySelector<HTMLInputElement>('input[type=search]')!;
+        const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!;
+        const script: number[] = [];
+        const painted: number[] = [];
+        let wrong = 0;
+        const frame = () => new Promise<void>((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+        for (let round = 0; round < 3; round++) {
+          for (const text of ['벤', '벤치', '벤치 ', '벤치 방', '벤치 방 1', '']) {
+            await frame();
             const started = performance.now();
-            setter.call(input, '벤치 방 1');
+            setter.call(input, text);
             input.dispatchEvent(new Event('input', { bubbles: true }));
-            const channel = new MessageChannel();
-            channel.port1.onmessage = () => resolve(performance.now() - started);
-            channel.port2.postMessage(0);
-          }),
-      );
-      results.push(['(f) search keystroke over 1,000 rooms', ms(search), '< 5 ms (review)']);
+            script.push(performance.now() - started);
+            await new Promise<void>((r) => {
+              const channel = new MessageChannel();
+              channel.port1.onmessage = () => r();
+              channel.port2.postMessage(0);
+            });
+            // The filtered list may follow the typed text by a frame or more: wait until it is right.
+            const right = () => {
+              const names = [...document.querySelectorAll('[data-room-list] [data-room-row]')].map(
+                (e) => e.textContent,
+              );
+              const all = text === '' ? names.some((n) => n!.includes('사람')) : true;
+              return input.value === text && names.length > 0 && all && names.every((n) => n!.includes(text.trim()));
+            };
+            let frames = 0;
+            do await frame();
+            while (!right() && ++frames < 60);
+            if (frames === 60) wrong++;
+            painted.push(performance.now() - started);
+          }
+        }
+        return { script, painted, wrong };
+      });
+      results.push([
+        `(f) search keystroke, script (${search.script.length}): median, max`,
+        `${ms(pct(search.script, 0.5))}, ${ms(Math.max(...search.script))}`,
+        '< 5 ms (review)',
+      ]);
+      results.push([
+        '(f) search keystroke to filtered list painted',
+        `${ms(pct(search.painted, 0.5))}, ${ms(Math.max(...search.painted))}`,
+        search.wrong ? `${search.wrong} lists wrong` : '',
+      ]);
       await context.close();
     }
 
     // (e) 3,000 activity events at 50 per second into one live message.
-    {
+    if (ONLY.has('e')) {
       const { context, page } = await signedInPage(browser, service, { selectedChatId: 'c-dal' });
       await page.goto(`${service.url}/`);
       await waitConnected(page);
@@ -342,15 +402,16 @@ async function main() {
       await context.close();
     }
 
-    results.push([
-      '(g) interface bundle, gzip (raw)',
-      `${(ui.gzipBytes / 1024).toFixed(1)} KB (${(ui.rawBytes / 1024).toFixed(0)} KB)`,
-      '< 300 KB',
-    ]);
+    if (ONLY.has('g'))
+      results.push([
+        '(g) interface bundle, gzip (raw)',
+        `${(ui.gzipBytes / 1024).toFixed(1)} KB (${(ui.rawBytes / 1024).toFixed(0)} KB)`,
+        '< 300 KB',
+      ]);
   } finally {
     await browser.close();
     await service.close();
-    fs.rmSync(ui.dir, { recursive: true, force: true });
+    if (!UI_DIR) fs.rmSync(ui.dir, { recursive: true, force: true });
   }
   console.log(`chat benchmark (${os.cpus().length} cores, Chromium headless)`);
   for (const [name, figure, aim] of results) line(name, figure, aim);
