@@ -2,7 +2,7 @@ import { FileText, MessageCircle, Sparkles } from 'lucide-react';
 import { memo, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { reviewLine, inReviewQueue } from '../review';
 import { reviewBadge, sourceLabel, type KnowledgeCard } from '../records';
-import styles from './Manager.module.css';
+import styles from './styles';
 
 export const ROW_HEIGHT = 61;
 /** Lists longer than this render only the rows in view. */

@@ -1,6 +1,6 @@
 import { FolderPlus, Pencil, Plus, Trash2 } from 'lucide-react';
 import { useRef, useState, type KeyboardEvent } from 'react';
-import styles from './Manager.module.css';
+import styles from './styles';
 import {
   ACCESS_LABEL,
   depthOf,

@@ -7,7 +7,7 @@ import type { KnowledgeCard } from '../records';
 import { CardList, ReviewButtons } from './CardList';
 import { FolderColumn } from './FolderColumn';
 import { knowledgeApi, type KnowledgeStructure, type KnowledgeSummary } from './knowledgeApi';
-import styles from './Manager.module.css';
+import styles from './styles';
 import { BatchDialog, NoteDialog, ProjectDialog, RoomDialog } from './ManagerDialogs';
 import { StructureView, type StructureSelection } from './StructureView';
 import {

@@ -3,7 +3,7 @@ import { useRef, useState, type ReactNode } from 'react';
 import { isWindows } from '../../core/bridge';
 import { userFacingError } from '../../core/lib';
 import { knowledgeApi } from './knowledgeApi';
-import styles from './Manager.module.css';
+import styles from './styles';
 import type { KnowledgeFolder, RoomChoice } from './vaultRules';
 
 function Modal({ label, onDismiss, children }: { label: string; onDismiss: () => void; children: ReactNode }) {

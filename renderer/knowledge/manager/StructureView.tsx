@@ -3,7 +3,7 @@ import type { ReactNode } from 'react';
 import { sourceLabel, type KnowledgeCard } from '../records';
 import { sourceIcon } from './CardList';
 import type { KnowledgeStructure } from './knowledgeApi';
-import styles from './Manager.module.css';
+import styles from './styles';
 import { domainAge, domainBarWidth } from './vaultRules';
 
 export type StructureSelection =

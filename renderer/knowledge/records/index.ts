@@ -2,3 +2,4 @@
 export * from './records';
 export { relativeTime } from './relativeTime';
 export { studioApi, type TeachRecord } from './studioApi';
+export { knowledgeBaseStyles, withBaseStyles } from './baseStyles';

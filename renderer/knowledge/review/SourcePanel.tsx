@@ -14,7 +14,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { openExternal } from '../../core/bridge';
 import { isAbort, useLatestGuard, userFacingError } from '../../core/lib';
 import { isInProgress, kindLabel, relativeTime, studioApi, type SourceCard, type SourceDetail } from '../records';
-import styles from './Review.module.css';
+import { knowledgeBaseStyles as styles } from '../records';
 import { answerLabel, awaitsReview, buildCorrection } from './reviewRules';
 
 const POLL_MS = 8000;

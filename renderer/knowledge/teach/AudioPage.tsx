@@ -2,7 +2,7 @@ import { Mic, Pause, Play, RotateCcw, Square } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import type { PageProps } from './pageProps';
 import { SendFooter } from './SendFooter';
-import styles from './Teach.module.css';
+import styles from './styles';
 import {
   AUDIO_MAX_SECONDS,
   baseAudioType,

@@ -4,7 +4,7 @@ import { FileChips } from './FileChips';
 import type { PageProps } from './pageProps';
 import { SendButton } from './SendFooter';
 import { named } from './submitTeaching';
-import styles from './Teach.module.css';
+import styles from './styles';
 import { AUTOMATION_QUESTIONS, keepFirst } from './teachRules';
 
 const MAX_ATTACHMENTS = 8;

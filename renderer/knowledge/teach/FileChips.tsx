@@ -1,5 +1,5 @@
 import { X } from 'lucide-react';
-import styles from './Teach.module.css';
+import styles from './styles';
 
 export function FileChips({ files, onRemove }: { files: readonly File[]; onRemove: (index: number) => void }) {
   if (files.length === 0) return null;

@@ -4,7 +4,7 @@ import { FileChips } from './FileChips';
 import type { PageProps } from './pageProps';
 import { SendFooter } from './SendFooter';
 import { named } from './submitTeaching';
-import styles from './Teach.module.css';
+import styles from './styles';
 import { keepFirst, trimmedOrNone } from './teachRules';
 
 const MAX_FILES = 5;

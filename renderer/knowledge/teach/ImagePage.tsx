@@ -5,7 +5,7 @@ import type { PageProps } from './pageProps';
 import { PcScreenPicker } from './PcScreenPicker';
 import { SendFooter } from './SendFooter';
 import { shotBlob } from './shotBlob';
-import styles from './Teach.module.css';
+import styles from './styles';
 import { keepFirst, trimmedOrNone } from './teachRules';
 import { Thumbnails } from './Thumbnails';
 

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import type { PageProps } from './pageProps';
 import { SendFooter } from './SendFooter';
-import styles from './Teach.module.css';
+import styles from './styles';
 import { trimmedOrNone } from './teachRules';
 
 export function NotePage({ busy, send }: PageProps) {

@@ -3,7 +3,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import type { CapturedImage, PcBridge, WindowSummary } from '../../core/bridge';
 import { errorText } from '../../core/lib';
 import { ScreenPermissionNotice, useScreenPermission } from './ScreenPermission';
-import styles from './Teach.module.css';
+import styles from './styles';
 
 const WHOLE_SCREEN = 'screen';
 

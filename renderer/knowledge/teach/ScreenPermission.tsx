@@ -1,7 +1,7 @@
 import { ShieldAlert } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { PcBridge } from '../../core/bridge';
-import styles from './Teach.module.css';
+import styles from './styles';
 
 export type ScreenPermissionState = 'checking' | 'ok' | 'missing';
 

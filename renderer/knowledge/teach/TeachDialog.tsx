@@ -9,7 +9,7 @@ import { ImagePage } from './ImagePage';
 import { NotePage } from './NotePage';
 import type { Hold, PageProps, PageRecord } from './pageProps';
 import { submitTeaching, type NamedBlob } from './submitTeaching';
-import styles from './Teach.module.css';
+import styles from './styles';
 import { WorkflowPage } from './WorkflowPage';
 import { workflowSession } from './workflowSession';
 

@@ -1,6 +1,6 @@
 import { X } from 'lucide-react';
 import { useEffect, useRef } from 'react';
-import styles from './Teach.module.css';
+import styles from './styles';
 
 const addresses = new WeakMap<Blob, string>();
 

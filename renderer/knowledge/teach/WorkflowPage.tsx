@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 import { pcBridge, type WorkflowRecording } from '../../core/bridge';
 import type { PageProps } from './pageProps';
-import styles from './Teach.module.css';
+import styles from './styles';
 import { removeShot, trimmedOrNone } from './teachRules';
 import { WorkflowRecorder } from './WorkflowRecorder';
 import { WorkflowReview } from './WorkflowReview';

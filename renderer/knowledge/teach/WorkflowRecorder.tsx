@@ -3,7 +3,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import type { PcBridge, WorkflowRecording } from '../../core/bridge';
 import { errorText } from '../../core/lib';
 import { ScreenPermissionNotice, useScreenPermission } from './ScreenPermission';
-import styles from './Teach.module.css';
+import styles from './styles';
 import { workflowSession } from './workflowSession';
 
 const POLL_MS = 1000;

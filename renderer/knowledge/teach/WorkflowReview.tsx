@@ -3,7 +3,7 @@ import { useEffect, useMemo, useState } from 'react';
 import type { WorkflowRecording } from '../../core/bridge';
 import { SendButton } from './SendFooter';
 import { shotBlob } from './shotBlob';
-import styles from './Teach.module.css';
+import styles from './styles';
 import { describeEvent, reviewMinutes } from './teachRules';
 import { Thumbnails } from './Thumbnails';
 

@@ -1,0 +1,4 @@
+import { withBaseStyles } from '../records';
+import own from './Manager.module.css';
+
+export default withBaseStyles(own);

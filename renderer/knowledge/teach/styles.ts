@@ -1,0 +1,4 @@
+import { withBaseStyles } from '../records';
+import own from './Teach.module.css';
+
+export default withBaseStyles(own);
