@@ -73,7 +73,7 @@ async function paint(spec: unknown): Promise<number> {
 }
 
 const api = {
-  /** Building the spec is the agent's work; only setting it and painting is measured. */
+  /** Building the view spec is the agent's work; only setting it and painting is measured. */
   async table(rows: number) {
     return { ms: await paint(tableSpec(rows)) };
   },

@@ -3,7 +3,7 @@ import type { ViewBlock } from './types';
 
 const MAX_DEPTH = 12;
 
-/** Ids of the forms that some action of the spec opens in a dialog. */
+/** Ids of the forms that some action of the view spec opens in a dialog. */
 export function targetedFormIds(blocks: readonly ViewBlock[]): Set<string> {
   const ids = new Set<string>();
   const walk = (value: unknown, depth: number) => {
@@ -18,7 +18,7 @@ export function targetedFormIds(blocks: readonly ViewBlock[]): Set<string> {
       if (id !== '') ids.add(id);
     }
     for (const [key, entry] of Object.entries(value)) {
-      // Data rows never hold actions of the spec; skipping them keeps big tables cheap.
+      // Data rows never hold actions of the view spec; skipping them keeps big tables cheap.
       if (key === 'source' || key === 'rows' || key === 'data') continue;
       if (typeof entry === 'object' && entry !== null) walk(entry, depth + 1);
     }
