@@ -62,8 +62,14 @@ describe('areas', () => {
 
   it('seeds a demo of every screen', async () => {
     const rooms: { id: string; parentId: string | null; channelId: string | null }[] = await get('conversations');
-    assert.ok(rooms.some((r) => r.parentId === 'c-hana'));
-    assert.ok(rooms.every((r) => r.channelId === null));
+    assert.ok(
+      rooms.some((r) => r.parentId === 'c-hana'),
+      "rooms.some((r) => r.parentId === 'c-hana')",
+    );
+    assert.ok(
+      rooms.every((r) => r.channelId === null),
+      'rooms.every((r) => r.channelId === null)',
+    );
     const tabs: { rootId: string; tabs: { id: string; isRoot: boolean }[] } = await get(
       'conversations/c-hana-research/tabs',
     );
@@ -87,24 +93,33 @@ describe('areas', () => {
     const vanes: { teamId: string | null }[] = await get('vanes');
     assert.deepEqual(vanes.map((v) => v.teamId !== null).sort(), [false, true]);
     const task: { outputs: unknown[]; report: unknown } = await get('tasks/task-week');
-    assert.ok(task.outputs.length > 0 && task.report);
+    assert.ok(task.outputs.length > 0 && task.report, 'task.outputs.length > 0 && task.report');
 
     const sources: unknown[] = await get('knowledge/sources');
     const folders: { id: string; path: string }[] = await get('vault/folders');
     const filed: { folderId: string | null }[] = await get(`knowledge?folderId=${folders[1].id}`);
-    assert.ok(sources.length > 0 && folders.some((f) => f.path.includes('/')) && filed.length > 0);
+    assert.ok(
+      sources.length > 0 && folders.some((f) => f.path.includes('/')) && filed.length > 0,
+      "sources.length > 0 && folders.some((f) => f.path.includes('/')) && filed.length > 0",
+    );
 
     const teams: { id: string; role: string; memberCount: number }[] = await get('teams');
     assert.deepEqual([teams[0].role, teams[0].memberCount], ['OWNER', 3]);
     const teamCards: unknown[] = await get(`knowledge?teamId=${teams[0].id}`);
-    assert.ok(teamCards.length > 0);
+    assert.ok(teamCards.length > 0, 'teamCards.length > 0');
 
     const profiles: { runtime: string }[] = await get('runtime-profiles');
     assert.deepEqual(profiles.map((p) => p.runtime).sort(), ['container', 'local']);
     const catalog: { data: { connected: boolean }[] } = await get('vanes/v-hana/mcp/catalog');
-    assert.ok(catalog.data.length > 1 && catalog.data.some((p) => p.connected));
+    assert.ok(
+      catalog.data.length > 1 && catalog.data.some((p) => p.connected),
+      'catalog.data.length > 1 && catalog.data.some((p) => p.connected)',
+    );
     const vault: { data: Record<string, unknown>[] } = await get('vault');
-    assert.ok(vault.data.length > 0 && vault.data.every((e) => !('secrets' in e) && !('password' in e)));
+    assert.ok(
+      vault.data.length > 0 && vault.data.every((e) => !('secrets' in e) && !('password' in e)),
+      "vault.data.length > 0 && vault.data.every((e) => !('secrets' in e) && !('password' in e))",
+    );
     const blocked: { id: string }[] = await get('user/blocks');
     assert.equal(blocked.length, 1);
   });

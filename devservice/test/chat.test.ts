@@ -59,7 +59,7 @@ describe('chat routes', () => {
     assert.equal((await api(service, `conversations/c-hana/tabs/${tabId}`, token, { method: 'DELETE' })).status, 204);
     assert.equal((await api(service, `conversations/c-hana/tabs/${tabId}`, token, { method: 'DELETE' })).status, 404);
     const after = (await json(await api(service, 'conversations', token))).body as { id: string }[];
-    assert.ok(!after.some((c) => c.id === tabId));
+    assert.ok(!after.some((c) => c.id === tabId), '!after.some((c) => c.id === tabId)');
     await waitFor(received, () => changed() >= 3);
   });
 
@@ -90,7 +90,10 @@ describe('chat routes', () => {
       frames.map((f) => f.live),
       [true, false],
     );
-    assert.ok(frames.every((f) => f.messageId === answerId && typeof f.data === 'string' && f.data.length > 1000));
+    assert.ok(
+      frames.every((f) => f.messageId === answerId && typeof f.data === 'string' && f.data.length > 1000),
+      "frames.every((f) => f.messageId === answerId && typeof f.data === 'string' && f.data.length > 1000)",
+    );
     const kept = (await json(await api(service, 'conversations/c-hana/browser/frame', token))).body as {
       messageId: string;
       live: boolean;
@@ -114,7 +117,10 @@ describe('chat routes', () => {
     assert.deepEqual(stop.body, { ok: true, stopping: true });
     await waitFor(received, (r) => r.event === 'generation:stopping' && r.payload.messageId === answerId);
     const last = await waitFor(received, (r) => r.event === 'update_message' && r.payload.isProgress === false);
-    assert.ok(String(last.payload.content).includes('응답을 멈췄어요'));
+    assert.ok(
+      String(last.payload.content).includes('응답을 멈췄어요'),
+      "String(last.payload.content).includes('응답을 멈췄어요')",
+    );
     const steps = received.filter((r) => r.event === 'activity:event').map((r) => r.payload);
     assert.equal(steps.at(-1)?.kind, 'stop');
     assert.ok(!steps.some((s) => s.tool === 'TodoWrite'), 'nothing runs after the stop');

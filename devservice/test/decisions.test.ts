@@ -91,6 +91,9 @@ describe('rooms, tasks and work requests', () => {
     const added = await call('POST', 'workspace/action', { skill: 'leads.add', params: { name: '한별' } });
     assert.equal(added.body!.ok, true);
     const leads = await call('POST', 'workspace/data', { skill: 'leads.list', params: {} });
-    assert.ok((leads.body!.data as { rows: { name: string }[] }).rows.some((r) => r.name === '한별'));
+    assert.ok(
+      (leads.body!.data as { rows: { name: string }[] }).rows.some((r) => r.name === '한별'),
+      "(leads.body!.data as { rows: { name: string }[] }).rows.some((r) => r.name === '한별')",
+    );
   });
 });

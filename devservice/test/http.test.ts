@@ -18,7 +18,7 @@ describe('HTTP API', () => {
   it('signs in the demo account and refuses bad sign-ins with Korean messages', async () => {
     const good = await login(service);
     assert.equal(good.user.id, service.demo.id);
-    assert.ok(good.accessToken.length >= 32);
+    assert.ok(good.accessToken.length >= 32, 'good.accessToken.length >= 32');
 
     const cases = [
       { body: { email: service.demo.email, password: 'wrong' }, status: 401 },
@@ -65,10 +65,19 @@ describe('HTTP API', () => {
     const { accessToken } = await login(service);
     const rooms = (await (await api(service, 'conversations', accessToken)).json()) as Record<string, unknown>[];
     const agentRooms = rooms.filter((r) => r.type === 'AI_ASSISTANT');
-    assert.ok(agentRooms.length >= 1 && rooms.length > agentRooms.length);
-    assert.ok(agentRooms.every((r) => typeof r.vaneId === 'string' && r.lastMessage));
+    assert.ok(
+      agentRooms.length >= 1 && rooms.length > agentRooms.length,
+      'agentRooms.length >= 1 && rooms.length > agentRooms.length',
+    );
+    assert.ok(
+      agentRooms.every((r) => typeof r.vaneId === 'string' && r.lastMessage),
+      "agentRooms.every((r) => typeof r.vaneId === 'string' && r.lastMessage)",
+    );
     const vanes = (await (await api(service, 'vanes', accessToken)).json()) as { id: string }[];
-    assert.ok(vanes.some((v) => v.id === agentRooms[0].vaneId));
+    assert.ok(
+      vanes.some((v) => v.id === agentRooms[0].vaneId),
+      'vanes.some((v) => v.id === agentRooms[0].vaneId)',
+    );
 
     const history = (await (await api(service, 'conversations/c-hana/messages?limit=1', accessToken)).json()) as {
       senderId: string;

@@ -58,7 +58,10 @@ describe('knowledge teaching loop', () => {
 
       assert.equal((await call('DELETE', `knowledge/sources/${id}?withCards=true`)).status, 204);
       const cards = await call('GET', 'knowledge');
-      assert.ok(!(cards.body as unknown as { sourceId: string }[]).some((c) => c.sourceId === id));
+      assert.ok(
+        !(cards.body as unknown as { sourceId: string }[]).some((c) => c.sourceId === id),
+        '!(cards.body as unknown as { sourceId: string }[]).some((c) => c.sourceId === id)',
+      );
     } finally {
       socket.close();
     }

@@ -47,7 +47,10 @@ describe('real-time channel', () => {
     assert.equal(received[answer].payload.isProgress, true);
 
     const steps = received.filter((r) => r.event === 'activity:event').map((r) => r.payload);
-    assert.ok(steps.every((s) => s.messageId === answerId && s.conversationId === 'c-hana'));
+    assert.ok(
+      steps.every((s) => s.messageId === answerId && s.conversationId === 'c-hana'),
+      "steps.every((s) => s.messageId === answerId && s.conversationId === 'c-hana')",
+    );
     assert.deepEqual(
       steps.map((s) => s.seq),
       steps.map((_, i) => i + 1),
@@ -55,14 +58,20 @@ describe('real-time channel', () => {
     const startOf = (tool: string) =>
       steps.find((s) => s.tool === tool && s.phase === 'start')?.detail as Record<string, unknown> | undefined;
     assert.ok(Array.isArray((steps[0].detail as { knowledge?: unknown[] }).knowledge), 'knowledge note first');
-    assert.ok(startOf('Read')?.relPath);
-    assert.ok(startOf('Edit')?.oldText && startOf('Edit')?.newText);
+    assert.ok(startOf('Read')?.relPath, "startOf('Read')?.relPath");
+    assert.ok(
+      startOf('Edit')?.oldText && startOf('Edit')?.newText,
+      "startOf('Edit')?.oldText && startOf('Edit')?.newText",
+    );
     assert.equal(startOf('Bash')?.command, 'npm test');
-    assert.ok(steps.some((s) => s.tool === 'Bash' && s.phase === 'end' && (s.detail as { output?: string }).output));
+    assert.ok(
+      steps.some((s) => s.tool === 'Bash' && s.phase === 'end' && (s.detail as { output?: string }).output),
+      "steps.some((s) => s.tool === 'Bash' && s.phase === 'end' && (s.detail as { output?: string }).out...",
+    );
     assert.equal((startOf('TodoWrite')?.todos as unknown[]).length, 3);
 
     const updates = received.filter((r) => r.event === 'update_message').map((r) => String(r.payload.content));
-    assert.ok(updates.length >= 3);
+    assert.ok(updates.length >= 3, 'updates.length >= 3');
     updates.slice(1).forEach((text, i) => assert.ok(text.startsWith(updates[i]), 'each update extends the last'));
 
     const history = (await (await api(service, 'conversations/c-hana/messages', token)).json()) as {
@@ -95,7 +104,10 @@ describe('real-time channel', () => {
       const request = (await waitFor(received, (r) => r.event === 'approval:request')).payload;
       assert.equal(request.conversationId, 'c-dal');
       assert.equal(request.vaneId, 'v-dal');
-      assert.ok(request.action && request.binding && request.argsHash && request.createdAt);
+      assert.ok(
+        request.action && request.binding && request.argsHash && request.createdAt,
+        'request.action && request.binding && request.argsHash && request.createdAt',
+      );
       const requestId = String(request.requestId);
 
       const pending = (await (await api(service, 'approvals/pending?conversationId=c-dal', token)).json()) as {
@@ -209,7 +221,7 @@ describe('real-time channel', () => {
     const reconnected = new Promise<void>((resolve) =>
       socket.once('disconnect', () => socket.once('connect', () => resolve())),
     );
-    assert.ok(service.hooks.dropConnections('u-demo') >= 1);
+    assert.ok(service.hooks.dropConnections('u-demo') >= 1, "service.hooks.dropConnections('u-demo') >= 1");
     await reconnected;
     assert.equal(reasons[0], 'transport close');
 

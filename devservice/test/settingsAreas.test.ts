@@ -51,7 +51,8 @@ describe('settings areas', () => {
       ['user/ai-providers', 'vault', 'vanes/v-hana/mcp', 'vanes/v-hana/mcp/catalog'].map((p) => call('GET', p)),
     );
     const text = JSON.stringify(answers.map((a) => a.body));
-    for (const secret of ['sk-never-echoed-1234', 'vault-never', 'token-never-1']) assert.ok(!text.includes(secret));
+    for (const secret of ['sk-never-echoed-1234', 'vault-never', 'token-never-1'])
+      assert.ok(!text.includes(secret), '!text.includes(secret)');
   });
 
   it('connects an OAuth data source only after its login page approves', async () => {
@@ -93,7 +94,7 @@ describe('settings areas', () => {
   it('changes a channel with only the fields sent and keeps its inquiries when deleted', async () => {
     const created = await call('POST', 'channels', { name: '새 창구' });
     const channel = created.body.channel as { id: string; slug: string };
-    assert.ok(channel.slug);
+    assert.ok(channel.slug, 'channel.slug');
     await call('PATCH', `channels/${channel.id}`, { settings: { greeting: '안녕' } });
     const listed = (await call('GET', 'channels')).body.channels.find((c: { id: string }) => c.id === channel.id);
     assert.equal(listed.settings.greeting, '안녕');
@@ -104,7 +105,10 @@ describe('settings areas', () => {
     );
     assert.equal((await call('DELETE', 'channels/ch-studio')).status, 204);
     const rooms = (await call('GET', 'conversations')).body as { channelId: string | null }[];
-    assert.ok(rooms.some((r) => r.channelId === null));
+    assert.ok(
+      rooms.some((r) => r.channelId === null),
+      'rooms.some((r) => r.channelId === null)',
+    );
   });
 
   it('deletes the account and ends its sign-ins', async () => {

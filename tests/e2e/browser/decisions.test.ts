@@ -301,7 +301,10 @@ describe('new conversations', () => {
     await header(fresh).getByText('연결됨').waitFor();
 
     // The key is kept encrypted, never in local storage, and goes with every message.
-    assert.ok(!JSON.stringify(await localStorageOf(fresh)).includes('sk-test-browser-key'));
+    assert.ok(
+      !JSON.stringify(await localStorageOf(fresh)).includes('sk-test-browser-key'),
+      "!JSON.stringify(await localStorageOf(fresh)).includes('sk-test-browser-key')",
+    );
     const stored = await fresh.evaluate(
       () =>
         new Promise<string>((resolve) => {
@@ -322,8 +325,13 @@ describe('new conversations', () => {
         }),
     );
     assert.ok(stored.startsWith('[[') && !stored.includes('sk-test'), stored.slice(0, 80));
+    // Until the connection has moved to a WebSocket, Socket.IO sends over long-polling posts.
     const frames: string[] = [];
     fresh.on('websocket', (ws) => ws.on('framesent', (frame) => frames.push(String(frame.payload))));
+    fresh.on('request', (request) => {
+      if (request.method() === 'POST' && request.url().includes('transport=polling'))
+        frames.push(request.postData() ?? '');
+    });
     await fresh.reload();
     await header(fresh).getByText('바네와 대화', { exact: true }).first().waitFor();
     await header(fresh).getByText('연결됨').waitFor();
@@ -343,6 +351,7 @@ describe('new conversations', () => {
     const frame = frames.find((f) => f.includes('send_message'));
     assert.ok(
       frame?.includes('"vaneConfig":{"apiKey":"sk-test-browser-key","aiProvider":"gpt","model":"gpt-5.6-terra"}'),
+      'frame?.includes(\'"vaneConfig":{"apiKey":"sk-test-browser-key","aiProvider":"gpt","model":"gpt-5.6...',
     );
   });
 });

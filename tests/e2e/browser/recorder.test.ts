@@ -67,7 +67,7 @@ describe('audio recorder', () => {
     const status = await command('recording_status');
     assert.equal(status.recording, true);
     assert.equal(status.title, '주간 회의');
-    assert.ok(Number(status.seconds) >= 2);
+    assert.ok(Number(status.seconds) >= 2, 'Number(status.seconds) >= 2');
 
     const stopped = await command('stop_recording');
     assert.equal(stopped.ok, true, JSON.stringify(stopped));
@@ -93,6 +93,9 @@ describe('audio recorder', () => {
     assert.equal(late.ok, true, JSON.stringify(late));
     assert.equal(late.stoppedByUser, true);
     assert.match(String(late.name), /^녹음 \d{8}_\d{4}\.webm$/);
-    assert.ok(h.service.hooks.uploads().some((u) => u.id === late.fileId));
+    assert.ok(
+      h.service.hooks.uploads().some((u) => u.id === late.fileId),
+      'h.service.hooks.uploads().some((u) => u.id === late.fileId)',
+    );
   });
 });

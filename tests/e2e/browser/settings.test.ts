@@ -99,7 +99,7 @@ describe('agent tab', () => {
     const providers = await api('GET', 'user/ai-providers');
     assert.deepEqual(providers.body, ['claude', 'gpt']);
     await assertNotStored(page, secret);
-    assert.ok(!(await page.content()).includes(secret));
+    assert.ok(!(await page.content()).includes(secret), '!(await page.content()).includes(secret)');
   });
 });
 
@@ -225,7 +225,7 @@ describe('account vault', () => {
     await page.getByText('계정이 안전하게 저장되었습니다.').waitFor();
     const row = page.locator('[data-entry]', { hasText: '홈택스' });
     await row.getByText('••••••••').waitFor();
-    assert.ok(!(await page.content()).includes(secret));
+    assert.ok(!(await page.content()).includes(secret), '!(await page.content()).includes(secret)');
     await assertNotStored(page, secret);
 
     await row.getByRole('button', { name: '삭제' }).click();

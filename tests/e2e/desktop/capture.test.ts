@@ -177,7 +177,10 @@ describe('desktop capture through orvane-call', { skip }, () => {
     const summary = listed.find((w) => w.title === left.title)!;
     assert.deepEqual(Object.keys(summary), ['id', 'app', 'title', 'width', 'height', 'focused']);
     assert.equal(summary.app, 'xmessage');
-    assert.ok(summary.width >= left.width && summary.height >= left.height);
+    assert.ok(
+      summary.width >= left.width && summary.height >= left.height,
+      'summary.width >= left.width && summary.height >= left.height',
+    );
 
     const shot = call<CapturedImage>('pc_capture', { windowId: summary.id });
     assert.equal(shot.name, 'xmessage.jpg');
@@ -193,7 +196,7 @@ describe('desktop capture through orvane-call', { skip }, () => {
     assert.equal(screen.name, '전체 화면.jpg');
     const frame = jpegFrame(screen.base64);
     assert.deepEqual([frame.width, frame.height], [screen.width, screen.height]);
-    assert.ok(screen.width <= 2400 && screen.width > 0);
+    assert.ok(screen.width <= 2400 && screen.width > 0, 'screen.width <= 2400 && screen.width > 0');
 
     const gone = spawnSync(orvaneCall, ['pc_capture', JSON.stringify({ windowId: 1 })], { encoding: 'utf8' });
     assert.deepEqual(JSON.parse(gone.stdout), {
@@ -226,7 +229,10 @@ describe('desktop capture through orvane-call', { skip }, () => {
         timeline: TimelineEvent[];
         shots: CapturedImage[];
       }>('workflow_stop');
-      assert.ok(recording.startedAt > 0 && recording.endedAt >= recording.startedAt);
+      assert.ok(
+        recording.startedAt > 0 && recording.endedAt >= recording.startedAt,
+        'recording.startedAt > 0 && recording.endedAt >= recording.startedAt',
+      );
       const clicks = recording.timeline.filter((e) => e.kind === 'click');
       assert.deepEqual(
         clicks.map((e) => [e.app, e.window, e.action]),
@@ -240,7 +246,7 @@ describe('desktop capture through orvane-call', { skip }, () => {
         recording.timeline.some((e) => e.kind === 'focus' && e.window === right.title && e.action === '창으로 이동'),
         JSON.stringify(recording.timeline),
       );
-      assert.ok(recording.shots.length >= 1);
+      assert.ok(recording.shots.length >= 1, 'recording.shots.length >= 1');
       assert.equal(recording.shots[0].name, '단계 1.jpg');
       for (const [i, s] of recording.shots.entries()) {
         assert.equal(s.name, `단계 ${i + 1}.jpg`);
@@ -251,7 +257,8 @@ describe('desktop capture through orvane-call', { skip }, () => {
         });
       }
       for (const e of recording.timeline) {
-        if (e.shotIndex !== null) assert.ok(e.shotIndex < recording.shots.length);
+        if (e.shotIndex !== null)
+          assert.ok(e.shotIndex < recording.shots.length, 'e.shotIndex < recording.shots.length');
       }
       assert.deepEqual(script.events(), []);
       const idle = await script.run<{ recording: boolean; events: number }>('workflow_status');

@@ -61,7 +61,7 @@ describe('desktop chat', { skip: requireDisplay() }, () => {
       `return [...document.querySelectorAll('[data-agent-message]')].at(-1).textContent`,
     );
     assert.ok(answer.includes('확인했어요'), answer.slice(0, 200));
-    assert.ok(answer.includes('참고한 지식'));
+    assert.ok(answer.includes('참고한 지식'), "answer.includes('참고한 지식')");
 
     // Opening the finished list shows each step.
     await app.eval(

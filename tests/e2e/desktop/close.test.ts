@@ -31,7 +31,7 @@ describe(
           return status.recording && status.seconds >= 1;
         });
         const helpers = app.helperPids();
-        assert.ok(helpers.length > 0);
+        assert.ok(helpers.length > 0, 'helpers.length > 0');
 
         const took = await app.closeWindow();
         console.log(

@@ -148,7 +148,7 @@ describe(
         uploads.map((u) => u.id),
       );
       const timeline = source.input?.timeline ?? [];
-      assert.ok(timeline.length >= 2);
+      assert.ok(timeline.length >= 2, 'timeline.length >= 2');
       const indexes = timeline.map((e) => e.shotIndex).filter((i): i is number => i !== null);
       // The removed picture's event lost its shot; the others moved down to stay in step with the uploads.
       assert.ok(

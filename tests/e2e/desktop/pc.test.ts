@@ -52,7 +52,7 @@ describe('remote PC commands in the desktop app', { skip: requireDisplay() }, ()
     });
     assert.equal(result.ok, true);
     const windows = result.windows as Record<string, unknown>[];
-    assert.ok(windows.length <= 40);
+    assert.ok(windows.length <= 40, 'windows.length <= 40');
     assert.deepEqual(
       windows.find((w) => w.title === TARGET_TITLE),
       { app: 'xmessage', title: TARGET_TITLE },
@@ -80,7 +80,10 @@ describe('remote PC commands in the desktop app', { skip: requireDisplay() }, ()
     assert.equal(shot.ok, true, JSON.stringify(shot));
     assert.equal(shot.window, `xmessage · ${TARGET_TITLE}`);
     assert.equal(shot.name, 'shot.jpg');
-    assert.ok(Number(shot.width) >= 420 && Number(shot.height) >= 260);
+    assert.ok(
+      Number(shot.width) >= 420 && Number(shot.height) >= 260,
+      'Number(shot.width) >= 420 && Number(shot.height) >= 260',
+    );
 
     const upload = service.hooks.uploads().find((u) => u.id === shot.fileId);
     assert.ok(upload, 'the service kept the upload');
@@ -103,8 +106,14 @@ describe('remote PC commands in the desktop app', { skip: requireDisplay() }, ()
     assert.equal(shot.ok, true, JSON.stringify(shot));
     assert.equal(shot.window, '전체 화면');
     assert.match(String(shot.name), /^화면 .+\.jpg$/);
-    assert.ok(Number(shot.width) > 0 && Number(shot.width) <= 2400);
-    assert.ok(service.hooks.uploads().some((u) => u.id === shot.fileId));
+    assert.ok(
+      Number(shot.width) > 0 && Number(shot.width) <= 2400,
+      'Number(shot.width) > 0 && Number(shot.width) <= 2400',
+    );
+    assert.ok(
+      service.hooks.uploads().some((u) => u.id === shot.fileId),
+      'service.hooks.uploads().some((u) => u.id === shot.fileId)',
+    );
 
     const unknown = await service.hooks.sendPcCommand(service.demo.id, 'reboot');
     assert.deepEqual({ ok: unknown.ok, error: unknown.error }, { ok: false, error: '알 수 없는 명령: reboot' });

@@ -64,7 +64,7 @@ describe('desktop protected storage', { skip: requireDisplay() }, () => {
     );
     assert.match(await text(), /로컬 환경에서 자동으로 불러왔어요 \(.+\)/);
     assert.ok(!(await text()).includes(KEY), 'the key itself is never shown');
-    assert.ok((await text()).includes('운영체제 키 보관함'));
+    assert.ok((await text()).includes('운영체제 키 보관함'), "(await text()).includes('운영체제 키 보관함')");
     await app.clickButton('GPT-5.6 Terra');
     await app.clickButton('바네 시작하기');
     const roomId = await waitFor('the new room', async () => {
@@ -104,7 +104,7 @@ describe('desktop protected storage', { skip: requireDisplay() }, () => {
       filesUnder(profile).some((f) => /localstorage/i.test(f) && holds(f, 'u-junho')),
     );
     const files = filesUnder(home);
-    assert.ok(files.length > 0);
+    assert.ok(files.length > 0, 'files.length > 0');
     assert.deepEqual(
       files.filter((f) => holds(f, KEY)),
       [],

@@ -75,7 +75,7 @@ describe('settings in the desktop app', { skip: requireDisplay() }, () => {
       const lines = fs.existsSync(opened) ? fs.readFileSync(opened, 'utf8').trim().split('\n') : [];
       return lines.find((line) => line.includes('/api/dev-oauth/authorize?state='));
     });
-    assert.ok(address.startsWith(service.url));
+    assert.ok(address.startsWith(service.url), 'address.startsWith(service.url)');
     // The "browser" logs in on the stand-in's page.
     const approve = new URL(address);
     approve.pathname = '/api/dev-oauth/approve';

@@ -219,7 +219,7 @@ describe('desktop shell', { skip }, () => {
       '1|https://example.com/new-window',
       '1|https://example.com/same-window',
     ]);
-    assert.ok((await app.url()).startsWith('orvane://app/'));
+    assert.ok((await app.url()).startsWith('orvane://app/'), "(await app.url()).startsWith('orvane://app/')");
     assert.equal(windowsOfPid(app.pid).length, 1, 'no second window');
   });
 });

@@ -66,7 +66,7 @@ describe(
       const status = (await app.invoke('workflow_status')).value as { recording: boolean };
       assert.equal(status.recording, true, 'the host never stops by itself');
       const recording = (await app.invoke('workflow_stop')).value as { timeline: unknown[] };
-      assert.ok(Array.isArray(recording.timeline));
+      assert.ok(Array.isArray(recording.timeline), 'Array.isArray(recording.timeline)');
       await waitFor(
         'the item to go',
         async () => (await host.property(item, 'Status').catch(() => 'Passive')) === 'Passive',
