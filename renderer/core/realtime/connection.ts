@@ -84,6 +84,25 @@ export function getSocket(): Socket {
   return shared;
 }
 
+/**
+ * Resolves true once `socket` is connected, false after `ms` without it. A
+ * send right at a reconnect (a renewed token, a short drop) then waits for the
+ * connection instead of failing in the user's face.
+ */
+export function whenConnected(socket: Socket, ms: number): Promise<boolean> {
+  if (socket.connected) return Promise.resolve(true);
+  return new Promise((resolve) => {
+    const finish = (ok: boolean) => {
+      clearTimeout(timer);
+      socket.off('connect', onConnect);
+      resolve(ok);
+    };
+    const onConnect = () => finish(true);
+    const timer = setTimeout(() => finish(socket.connected), ms);
+    socket.on('connect', onConnect);
+  });
+}
+
 /** The connection if one was created, without creating it. */
 export function existingSocket(): Socket | null {
   return shared;

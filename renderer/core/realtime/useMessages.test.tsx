@@ -3,6 +3,7 @@ import { renderHook, type Rendered } from '../testing/renderHook';
 import { deferred, startSignedIn, stopSignedIn, type Answer, type TestServer } from '../testing/testServer';
 import { useConversation } from './useConversation';
 import { useMessages } from './useMessages';
+import { getSocket } from './connection';
 
 const HISTORY = '/api/conversations/r1/messages';
 
@@ -193,5 +194,19 @@ describe('useMessages', () => {
 
     await rendered.rerender({ room: null });
     await expect(rendered.current.sendMessage('x')).rejects.toThrow('Not connected');
+  });
+
+  it('waits for a connection that is coming back instead of failing the send', async () => {
+    server.route('GET', HISTORY, { body: [] });
+    rendered = await openRoom();
+    await connected();
+    // As a renewed token does: the connection goes and comes back at once.
+    const socket = getSocket();
+    socket.disconnect();
+    const sending = rendered.current.sendMessage('다시 연결 중', 'text');
+    socket.connect();
+    await sending;
+    await vi.waitFor(() => expect(server.received('send_message')).toHaveLength(1));
+    expect(server.received('send_message')[0].payload).toMatchObject({ content: '다시 연결 중' });
   });
 });

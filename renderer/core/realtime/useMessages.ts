@@ -4,7 +4,11 @@ import { conversationsApi } from '../api/conversationsApi';
 import { applyUpdate, applyUpdates, readHistory, type ChatMessage, type LiveUpdate } from './messageMerge';
 import { readVaneConfig } from './vaneConfig';
 import { useSocket } from './useSocket';
+import { whenConnected } from './connection';
 import { asRecord, isAbort, useLatestGuard } from '../lib';
+
+// How long a send waits for a connection that is coming back.
+const SEND_WAIT_MS = 5000;
 
 interface RoomList {
   room: string | null;
@@ -123,10 +127,11 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
 
   const sendMessage = useCallback(
     async (content: string, type = 'text', attachments?: unknown[], referencedRoomIds?: string[]) => {
-      if (!socket.connected || !room) throw new Error('Not connected');
+      if (!room) throw new Error('Not connected');
       setSending(true);
       try {
         const vaneConfig = await readVaneConfig(room);
+        if (!(await whenConnected(socket, SEND_WAIT_MS))) throw new Error('Not connected');
         socket.emit('send_message', {
           conversationId: room,
           content,

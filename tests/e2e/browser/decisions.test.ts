@@ -332,7 +332,9 @@ describe('new conversations', () => {
       if (request.method() === 'POST' && request.url().includes('transport=polling'))
         frames.push(request.postData() ?? '');
     });
+    const beforeReload = (await localStorageOf(fresh)).authToken;
     await fresh.reload();
+    await tokenRenewed(fresh, beforeReload);
     await header(fresh).getByText('바네와 대화', { exact: true }).first().waitFor();
     await header(fresh).getByText('연결됨').waitFor();
     await fresh.locator('[data-composer] textarea').fill('안녕');
