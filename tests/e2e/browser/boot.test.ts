@@ -35,6 +35,8 @@ async function hold(page: Page, pattern: string | RegExp): Promise<() => void> {
 }
 
 // Every frame, the face on screen; consecutive repeats are folded, so the list is what the user saw in order.
+// Frames before the first face are left out: on a busy machine the parser may yield while the body is
+// still partly read, and that frame is the empty window the app starts with anyway.
 // A string, not a function: the test runner's transpiler would name its inner functions with a helper the
 // page does not have.
 const RECORD_FACES = `
@@ -45,7 +47,7 @@ const RECORD_FACES = `
       : shown('.login') ? 'login'
       : shown('.loading-screen') ? 'loading'
       : 'blank';
-    if (document.body && seen.at(-1) !== face) seen.push(face);
+    if (document.body && seen.at(-1) !== face && (seen.length > 0 || face !== 'blank')) seen.push(face);
     requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
