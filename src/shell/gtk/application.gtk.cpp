@@ -466,6 +466,8 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     g_signal_connect(window, "destroy", G_CALLBACK(c_callback<&Impl::on_destroy>), this);
     load_start_page();
+    // The first load blocks here while WebKit sets up its display and launches the sandboxed page process.
+    startup_mark("load-requested");
     gtk_widget_show_all(window);
     gtk_window_present(GTK_WINDOW(window));
   }

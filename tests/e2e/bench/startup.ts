@@ -386,6 +386,7 @@ async function main() {
   for (const [mark, label] of [
     ['main', 'main() (libraries loaded)'],
     ['web-view', 'web view created'],
+    ['load-requested', 'first load requested (page process launched)'],
     ['web-process', 'web process running, load started'],
     ['document', 'document received'],
     ['script', 'script run (DOMContentLoaded end)'],
@@ -394,7 +395,7 @@ async function main() {
     const values = mark === 'login' ? appLogin : app.map((r) => r.marks.get(mark) ?? NaN).filter(Number.isFinite);
     if (values.length === 0) continue;
     const at = median(values);
-    console.log(`  ${label.padEnd(36)} ${at.toFixed(0).padStart(6)}  (+${(at - previous).toFixed(0)})`);
+    console.log(`  ${label.padEnd(46)} ${at.toFixed(0).padStart(6)}  (+${(at - previous).toFixed(0)})`);
     previous = at;
   }
 
