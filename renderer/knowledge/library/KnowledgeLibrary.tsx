@@ -111,6 +111,115 @@ function DomainTile({ category, onOpen }: { category: Category; onOpen: () => vo
   );
 }
 
+// The page's sections are memoised apart from the source list, so a live source
+// event re-renders the list (and only the row it changed), not the whole page.
+const PageHeader = memo(function PageHeader(props: {
+  teams: TeamSummary[];
+  teamId: string | null;
+  onChooseScope: (teamId: string | null) => void;
+  onManage: () => void;
+}) {
+  const { teams, teamId, onChooseScope, onManage } = props;
+  return (
+    <header className={styles.header}>
+      <div className={styles.headerText}>
+        <h1 className={styles.title}>지식</h1>
+        <p className={styles.lead}>내 일을 바네에게 알려 주세요. 바네가 정리해서 기억하고, 일할 때 꺼내 써요.</p>
+      </div>
+      {teams.length > 0 && (
+        <label className={styles.scope}>
+          누구의 지식
+          <select
+            className={styles.select}
+            value={teamId ?? ''}
+            onChange={(e) => onChooseScope(e.target.value || null)}
+          >
+            <option value="">내 지식</option>
+            {teams.map((team) => (
+              <option key={team.id} value={team.id}>
+                팀 · {team.name}
+              </option>
+            ))}
+          </select>
+        </label>
+      )}
+      <button type="button" className={styles.button} onClick={onManage}>
+        모두 보기·정리
+      </button>
+    </header>
+  );
+});
+
+const TeachTiles = memo(function TeachTiles(props: {
+  teamId: string | null;
+  onTeach: (teach: { kind: TeachKind; teamId: string | null }) => void;
+}) {
+  const { teamId, onTeach } = props;
+  return (
+    <section className={styles.section}>
+      <div className={styles.sectionHead}>
+        <h2 className={styles.sectionTitle}>바네에게 알려주기</h2>
+        <span className={styles.muted}>편한 방법을 하나 고르세요.</span>
+      </div>
+      <div className={styles.tiles}>
+        {TEACH_KINDS.map((kind, i) => (
+          <button
+            key={kind}
+            type="button"
+            className={`${styles.tile} ${i === 0 ? styles.tileFirst : ''}`}
+            onClick={() => onTeach({ kind, teamId })}
+          >
+            {KIND_ICON[kind]}
+            <span className={styles.tileLabel}>{KIND_LABEL[kind]}</span>
+            <span className={styles.small}>{TILE_TEXT[kind]}</span>
+            {kind === 'WORKFLOW' && !pcBridge && <span className={styles.tag}>PC 앱</span>}
+          </button>
+        ))}
+      </div>
+    </section>
+  );
+});
+
+const DomainSection = memo(function DomainSection(props: {
+  teamId: string | null;
+  categories: Categories | null;
+  onOpenDomain: (category: Category) => void;
+  onManage: () => void;
+}) {
+  const { teamId, categories, onOpenDomain, onManage } = props;
+  const totals = (categories ?? EMPTY_CATEGORIES).totals;
+  return (
+    <section className={styles.section} aria-label={teamId ? '팀 지식' : '내 지식'}>
+      <div className={styles.sectionHead}>
+        <h2 className={styles.sectionTitle}>{teamId ? '팀 지식' : '내 지식'}</h2>
+        <span className={styles.muted}>
+          내가 알려준 것 {totals.mine} · 바네가 배운 것 {totals.learned}
+          {totals.shared > 0 && ` · 공용 지식 ${totals.shared}개도 함께 써요`}
+        </span>
+        {totals.pendingReview > 0 && (
+          <button type="button" className={`${styles.chip} ${styles.warnChip}`} onClick={onManage}>
+            확인해 주세요 {totals.pendingReview}
+          </button>
+        )}
+      </div>
+      <p className={styles.muted}>일의 종류별로 모았어요. 바네는 요청에 맞는 기억을 골라 써요.</p>
+      {categories === null ? (
+        <div className={styles.center}>
+          <Loader2 className={styles.spin} size={20} aria-label="불러오는 중" />
+        </div>
+      ) : categories.categories.length === 0 ? (
+        <p className={styles.muted}>알려주거나 채팅으로 일을 시키면 여기에 쌓여요.</p>
+      ) : (
+        <div className={styles.tiles}>
+          {categories.categories.map((category) => (
+            <DomainTile key={category.key} category={category} onOpen={() => onOpenDomain(category)} />
+          ))}
+        </div>
+      )}
+    </section>
+  );
+});
+
 /** The knowledge page: teaching tiles, taught sources with live progress, knowledge by domain. */
 export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
   const [initial] = useState(readAddress);
@@ -172,12 +281,14 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
   }, [teamId, loadSources, loadCategories]);
 
   // A new scope shows its spinners until its own answers arrive.
-  const chooseScope = (next: string | null) => {
+  const chooseScope = useCallback((next: string | null) => {
     setSources(null);
     setCategories(null);
     setOpenDomain(null);
     setTeamId(next);
-  };
+  }, []);
+  const openManager = useCallback(() => setManage(true), []);
+  const toggleShowAll = useCallback(() => setShowAll((v) => !v), []);
 
   useEffect(() => writeAddress(openSource, manage), [openSource, manage]);
 
@@ -223,6 +334,10 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
     setOpenDomain(null);
     setOpenSource(id);
   }, []);
+  const renderSourceRow = useCallback(
+    (source: KnowledgeSource) => <SourceRow key={source.id} source={source} onOpen={openSourceDetail} />,
+    [openSourceDetail],
+  );
 
   if (manage) {
     return (
@@ -236,58 +351,11 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
     );
   }
 
-  const totals = (categories ?? EMPTY_CATEGORIES).totals;
   const shownSources = sources && (showAll ? sources : sources.slice(0, SHOWN_ROWS));
   return (
     <div className={styles.page}>
-      <header className={styles.header}>
-        <div className={styles.headerText}>
-          <h1 className={styles.title}>지식</h1>
-          <p className={styles.lead}>내 일을 바네에게 알려 주세요. 바네가 정리해서 기억하고, 일할 때 꺼내 써요.</p>
-        </div>
-        {teams.length > 0 && (
-          <label className={styles.scope}>
-            누구의 지식
-            <select
-              className={styles.select}
-              value={teamId ?? ''}
-              onChange={(e) => chooseScope(e.target.value || null)}
-            >
-              <option value="">내 지식</option>
-              {teams.map((team) => (
-                <option key={team.id} value={team.id}>
-                  팀 · {team.name}
-                </option>
-              ))}
-            </select>
-          </label>
-        )}
-        <button type="button" className={styles.button} onClick={() => setManage(true)}>
-          모두 보기·정리
-        </button>
-      </header>
-
-      <section className={styles.section}>
-        <div className={styles.sectionHead}>
-          <h2 className={styles.sectionTitle}>바네에게 알려주기</h2>
-          <span className={styles.muted}>편한 방법을 하나 고르세요.</span>
-        </div>
-        <div className={styles.tiles}>
-          {TEACH_KINDS.map((kind, i) => (
-            <button
-              key={kind}
-              type="button"
-              className={`${styles.tile} ${i === 0 ? styles.tileFirst : ''}`}
-              onClick={() => setTeach({ kind, teamId })}
-            >
-              {KIND_ICON[kind]}
-              <span className={styles.tileLabel}>{KIND_LABEL[kind]}</span>
-              <span className={styles.small}>{TILE_TEXT[kind]}</span>
-              {kind === 'WORKFLOW' && !pcBridge && <span className={styles.tag}>PC 앱</span>}
-            </button>
-          ))}
-        </div>
-      </section>
+      <PageHeader teams={teams} teamId={teamId} onChooseScope={chooseScope} onManage={openManager} />
+      <TeachTiles teamId={teamId} onTeach={setTeach} />
 
       <section className={styles.section} aria-label="알려준 것">
         <div className={styles.sectionHead}>
@@ -301,46 +369,16 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
         ) : shownSources.length === 0 ? (
           <p className={styles.muted}>아직 알려준 것이 없어요. 위에서 방법을 하나 골라 보세요.</p>
         ) : (
-          <SourceRows
-            items={shownSources}
-            renderRow={(source) => <SourceRow key={source.id} source={source} onOpen={openSourceDetail} />}
-          />
+          <SourceRows items={shownSources} renderRow={renderSourceRow} />
         )}
         {sources && sources.length > SHOWN_ROWS && (
-          <button type="button" className={styles.ghost} onClick={() => setShowAll((v) => !v)}>
+          <button type="button" className={styles.ghost} onClick={toggleShowAll}>
             {showAll ? '접기' : `모두 보기 (${sources.length})`}
           </button>
         )}
       </section>
 
-      <section className={styles.section} aria-label={teamId ? '팀 지식' : '내 지식'}>
-        <div className={styles.sectionHead}>
-          <h2 className={styles.sectionTitle}>{teamId ? '팀 지식' : '내 지식'}</h2>
-          <span className={styles.muted}>
-            내가 알려준 것 {totals.mine} · 바네가 배운 것 {totals.learned}
-            {totals.shared > 0 && ` · 공용 지식 ${totals.shared}개도 함께 써요`}
-          </span>
-          {totals.pendingReview > 0 && (
-            <button type="button" className={`${styles.chip} ${styles.warnChip}`} onClick={() => setManage(true)}>
-              확인해 주세요 {totals.pendingReview}
-            </button>
-          )}
-        </div>
-        <p className={styles.muted}>일의 종류별로 모았어요. 바네는 요청에 맞는 기억을 골라 써요.</p>
-        {categories === null ? (
-          <div className={styles.center}>
-            <Loader2 className={styles.spin} size={20} aria-label="불러오는 중" />
-          </div>
-        ) : categories.categories.length === 0 ? (
-          <p className={styles.muted}>알려주거나 채팅으로 일을 시키면 여기에 쌓여요.</p>
-        ) : (
-          <div className={styles.tiles}>
-            {categories.categories.map((category) => (
-              <DomainTile key={category.key} category={category} onOpen={() => setOpenDomain(category)} />
-            ))}
-          </div>
-        )}
-      </section>
+      <DomainSection teamId={teamId} categories={categories} onOpenDomain={setOpenDomain} onManage={openManager} />
 
       {teach && (
         <TeachDialog

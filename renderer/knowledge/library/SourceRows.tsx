@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { memo, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import styles from './Library.module.css';
 
 export const SOURCE_ROW_HEIGHT = 57;
@@ -6,6 +6,20 @@ export const SOURCE_ROW_HEIGHT = 57;
 const WINDOW_FROM = 60;
 const OVERSCAN = 6;
 
+// One positioned row: with the same item, place and renderer it keeps its DOM
+// untouched, so a change to one source re-renders that row alone.
+const PlacedRow = memo(function PlacedRow(props: {
+  item: unknown;
+  top: number;
+  renderRow: (item: unknown) => ReactNode;
+}) {
+  const { item, top, renderRow } = props;
+  return (
+    <div style={{ position: 'absolute', left: 0, right: 0, top, height: SOURCE_ROW_HEIGHT }}>{renderRow(item)}</div>
+  );
+});
+
+/** Pass a stable `renderRow` (useCallback): the rows in view then re-render only when their own item changes. */
 export function SourceRows<T extends { id: string }>(props: { items: T[]; renderRow: (item: T) => ReactNode }) {
   const { items, renderRow } = props;
   const box = useRef<HTMLDivElement>(null);
@@ -27,18 +41,12 @@ export function SourceRows<T extends { id: string }>(props: { items: T[]; render
     >
       <div style={{ position: 'relative', height: items.length * SOURCE_ROW_HEIGHT }}>
         {items.slice(first, last).map((item, i) => (
-          <div
+          <PlacedRow
             key={item.id}
-            style={{
-              position: 'absolute',
-              left: 0,
-              right: 0,
-              top: (first + i) * SOURCE_ROW_HEIGHT,
-              height: SOURCE_ROW_HEIGHT,
-            }}
-          >
-            {renderRow(item)}
-          </div>
+            item={item}
+            top={(first + i) * SOURCE_ROW_HEIGHT}
+            renderRow={renderRow as (item: unknown) => ReactNode}
+          />
         ))}
       </div>
     </div>
