@@ -22,7 +22,8 @@ import { SourcePanel } from '../review';
 import { TeachDialog, workflowSession } from '../teach';
 import { DomainPanel } from './DomainPanel';
 import styles from './Library.module.css';
-import { applySourceEvent, eventToastText, readSourceEvent, sourceLine, withNewSource } from './sourceEvents';
+import { eventToastText, readSourceEvent, sourceLine, withNewSource } from './sourceEvents';
+import { createSourceStore, useLiveSource, useSourceList, type SourceStore } from './sourceStore';
 import { SourceRows } from './SourceRows';
 import { Toast, type ToastState } from './Toast';
 
@@ -93,6 +94,16 @@ const SourceRow = memo(function SourceRow({
       {source.questionCount > 0 && <span className={styles.badge}>궁금한 점 {source.questionCount}</span>}
     </button>
   );
+});
+
+// A row that follows its own source's live state, apart from the rest of the list.
+const LiveSourceRow = memo(function LiveSourceRow(props: {
+  store: SourceStore;
+  id: string;
+  onOpen: (id: string) => void;
+}) {
+  const source = useLiveSource(props.store, props.id);
+  return source ? <SourceRow source={source} onOpen={props.onOpen} /> : null;
 });
 
 function DomainTile({ category, onOpen }: { category: Category; onOpen: () => void }) {
@@ -227,30 +238,32 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
   const [teamId, setTeamId] = useState<string | null>(null);
   const [manage, setManage] = useState(initial.manage);
   const [teach, setTeach] = useState<{ kind: TeachKind; teamId: string | null } | null>(null);
-  const [sources, setSources] = useState<KnowledgeSource[] | null>(null);
+  const [store] = useState(createSourceStore);
+  const sources = useSourceList(store);
   const [showAll, setShowAll] = useState(false);
   const [categories, setCategories] = useState<Categories | null>(null);
   const [openSource, setOpenSource] = useState<string | null>(initial.sourceId);
-  const [versions, setVersions] = useState<Record<string, number>>({});
+  // Bumped by an event for the source whose panel is open, so the panel reads it again.
+  const [openVersion, setOpenVersion] = useState(0);
   const [openDomain, setOpenDomain] = useState<Category | null>(null);
   const [toast, setToast] = useState<ToastState | null>(null);
   const sourcesGuard = useLatestGuard();
   const categoriesGuard = useLatestGuard();
   const scopeRef = useRef(teamId);
-  const sourcesRef = useRef(sources);
+  const openSourceRef = useRef(openSource);
   useEffect(() => {
     scopeRef.current = teamId;
-    sourcesRef.current = sources;
+    openSourceRef.current = openSource;
   });
 
   // Only the newest load for the current scope is applied; older ones are aborted.
   const loadSources = useCallback(() => {
     const ticket = sourcesGuard.next();
     studioApi.list(scopeRef.current, ticket.signal).then(
-      (list) => ticket.isCurrent() && setSources(list),
-      () => ticket.isCurrent() && setSources([]),
+      (list) => ticket.isCurrent() && store.set(list),
+      () => ticket.isCurrent() && store.set([]),
     );
-  }, [sourcesGuard]);
+  }, [sourcesGuard, store]);
   const loadCategories = useCallback(() => {
     const ticket = categoriesGuard.next();
     studioApi.categories(scopeRef.current, ticket.signal).then(
@@ -281,12 +294,15 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
   }, [teamId, loadSources, loadCategories]);
 
   // A new scope shows its spinners until its own answers arrive.
-  const chooseScope = useCallback((next: string | null) => {
-    setSources(null);
-    setCategories(null);
-    setOpenDomain(null);
-    setTeamId(next);
-  }, []);
+  const chooseScope = useCallback(
+    (next: string | null) => {
+      store.set(null);
+      setCategories(null);
+      setOpenDomain(null);
+      setTeamId(next);
+    },
+    [store],
+  );
   const openManager = useCallback(() => setManage(true), []);
   const toggleShowAll = useCallback(() => setShowAll((v) => !v), []);
 
@@ -321,9 +337,8 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
   useSocketEvent('knowledge:source', (payload) => {
     const event = readSourceEvent(payload);
     if (!event) return;
-    setVersions((previous) => ({ ...previous, [event.id]: (previous[event.id] ?? 0) + 1 }));
-    const known = sourcesRef.current?.find((s) => s.id === event.id);
-    setSources((previous) => (previous ? applySourceEvent(previous, event) : previous));
+    if (event.id === openSourceRef.current) setOpenVersion((v) => v + 1);
+    const known = store.apply(event);
     const text = eventToastText(event, known?.title);
     if (event.status === 'READY') reloadAll();
     if (event.status === 'FAILED') loadSources();
@@ -335,8 +350,10 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
     setOpenSource(id);
   }, []);
   const renderSourceRow = useCallback(
-    (source: KnowledgeSource) => <SourceRow key={source.id} source={source} onOpen={openSourceDetail} />,
-    [openSourceDetail],
+    (source: KnowledgeSource) => (
+      <LiveSourceRow key={source.id} store={store} id={source.id} onOpen={openSourceDetail} />
+    ),
+    [store, openSourceDetail],
   );
 
   if (manage) {
@@ -387,7 +404,7 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
           onClose={() => setTeach(null)}
           onCreated={(source) => {
             setTeach(null);
-            setSources((previous) => withNewSource(previous, source));
+            store.set(withNewSource(store.list(), source));
             showToast('바네가 정리하고 있어요. 끝나면 알려 드릴게요.', source.id);
             loadCategories();
           }}
@@ -397,7 +414,7 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
         <SourcePanel
           key={openSource}
           sourceId={openSource}
-          version={versions[openSource] ?? 0}
+          version={openVersion}
           onChanged={reloadAll}
           onClose={() => setOpenSource(null)}
           onGoChat={onGoChat}
