@@ -26,27 +26,34 @@ function numberFormat(locale: string, maxFraction?: number): Intl.NumberFormat {
 const FAST_LOCALE = 'ko-KR';
 let fastChecked: boolean | undefined;
 
-function groupDigits(digits: string): string {
-  const head = digits.length % 3 || 3;
-  let out = digits.slice(0, head);
-  for (let i = head; i < digits.length; i += 3) out += `,${digits.slice(i, i + 3)}`;
-  return out;
+// Three-digit groups and three-place fractions as ready texts: "007" for 7,
+// ".5" for 500. Built once, on first use.
+interface NumberTexts {
+  groups: string[];
+  fractions: string[];
+}
+let numberTexts: NumberTexts | undefined;
+
+function makeNumberTexts(): NumberTexts {
+  const texts: NumberTexts = { groups: [], fractions: [''] };
+  for (let i = 0; i < 1000; i++) {
+    const padded = String(i).padStart(3, '0');
+    texts.groups.push(padded);
+    if (i > 0) texts.fractions.push(`.${padded.replace(/0+$/, '')}`);
+  }
+  return texts;
+}
+
+/** A whole number below 2^53 with its thousands grouped. */
+function groupWhole(whole: number, groups: string[]): string {
+  if (whole < 1000) return String(whole);
+  const low = whole % 1000;
+  return `${groupWhole((whole - low) / 1000, groups)},${groups[low]}`;
 }
 
 // Below this a scaled value keeps its fraction exactly and the tie margin
 // stays under a quarter.
 const MAX_SCALED = 2 ** 46;
-
-function fractionText(units: number, fraction: number): string {
-  let digits = fraction;
-  let rest = units;
-  while (rest % 10 === 0) {
-    rest /= 10;
-    digits -= 1;
-  }
-  const text = String(rest);
-  return text.length < digits ? '0'.repeat(digits - text.length) + text : text;
-}
 
 /**
  * Intl's text for a finite number, or null where only Intl can tell: -0,
@@ -54,12 +61,13 @@ function fractionText(units: number, fraction: number): string {
  * shortest decimal half away from zero; away from a tie that is the same as
  * rounding the scaled double, whose error is far below the margin.
  */
-function fastNumber(n: number, fraction: number): string | null {
+function fastNumber(n: number, fraction: 1 | 3): string | null {
   const abs = n < 0 ? -n : n;
   if (abs >= 1e15 || (n === 0 && 1 / n < 0)) return null;
+  const texts = (numberTexts ??= makeNumberTexts());
   const sign = n < 0 ? '-' : '';
-  if (Number.isInteger(abs)) return sign + (abs < 1000 ? String(abs) : groupDigits(String(abs)));
-  const scale = fraction === 3 ? 1000 : 10 ** fraction;
+  if (Number.isInteger(abs)) return sign + groupWhole(abs, texts.groups);
+  const scale = fraction === 3 ? 1000 : 10;
   const scaled = abs * scale;
   if (!(scaled < MAX_SCALED)) return null;
   const floor = Math.floor(scaled);
@@ -68,15 +76,14 @@ function fastNumber(n: number, fraction: number): string | null {
   const units = rest > 0.5 ? floor + 1 : floor;
   const decimals = units % scale;
   const whole = (units - decimals) / scale;
-  const wholeText = whole < 1000 ? String(whole) : groupDigits(String(whole));
-  return decimals === 0 ? sign + wholeText : `${sign}${wholeText}.${fractionText(decimals, fraction)}`;
+  return sign + groupWhole(whole, texts.groups) + texts.fractions[fraction === 3 ? decimals : decimals * 100];
 }
 
 function fastDate(date: Date): string {
   return `${date.getFullYear()}. ${date.getMonth() + 1}. ${date.getDate()}.`;
 }
 
-function fastAgreesOn(n: number, fraction: number, intl: Intl.NumberFormat): boolean {
+function fastAgreesOn(n: number, fraction: 1 | 3, intl: Intl.NumberFormat): boolean {
   const fast = fastNumber(n, fraction);
   return fast === null || fast === intl.format(n);
 }
@@ -95,7 +102,7 @@ function fastAgrees(): boolean {
   return fastChecked;
 }
 
-function groupNumber(n: number, locale: string, fraction = 3): string {
+function groupNumber(n: number, locale: string, fraction: 1 | 3 = 3): string {
   if (locale === FAST_LOCALE && fastAgrees()) {
     const fast = fastNumber(n, fraction);
     if (fast !== null) return fast;
