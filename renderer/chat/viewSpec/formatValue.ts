@@ -110,8 +110,8 @@ function groupNumber(n: number, locale: string, fraction: 1 | 3 = 3): string {
   return (fraction === 3 ? numberFormat(locale) : numberFormat(locale, fraction)).format(n);
 }
 
-function formatDay(date: Date, locale: string): string {
-  return locale === FAST_LOCALE && fastAgrees() ? fastDate(date) : dateFormat(locale).format(date);
+function formatDay(date: Date, fast: boolean, locale: string): string {
+  return fast ? fastDate(date) : dateFormat(locale).format(date);
 }
 
 function dateFormat(locale: string): Intl.DateTimeFormat {
@@ -182,16 +182,33 @@ function isBlank(code: number): boolean {
   return code === 32 || code === 9 || code === 10 || code === 13 || code === 12 || code === 11 || code === 160;
 }
 
+/** A parsed date; `wall` is the local day, hour, minute and second a zone-less text names (packed), else -1. */
+interface DateReading extends ParsedDate {
+  wall: number;
+}
+
+function packWall(d: number, h: number, min: number, s: number): number {
+  return d * 1_000_000 + h * 10_000 + min * 100 + s;
+}
+
+function wallOf(date: Date): number {
+  return packWall(date.getDate(), date.getHours(), date.getMinutes(), date.getSeconds());
+}
+
 /**
  * Dates from agents: milliseconds since the epoch, or texts beginning with a
  * year-month-day. Texts without a zone are local times, so "2024-03-05" is
  * March 5 wherever the user is.
  */
 export function parseDate(value: unknown): ParsedDate | null {
+  return readDate(value);
+}
+
+function readDate(value: unknown): DateReading | null {
   if (typeof value === 'number') {
     if (!Number.isFinite(value) || value <= MIN_EPOCH_MS) return null;
     const date = new Date(value);
-    return Number.isNaN(date.getTime()) ? null : { date, hasTime: true };
+    return Number.isNaN(date.getTime()) ? null : { date, hasTime: true, wall: -1 };
   }
   if (typeof value !== 'string') return null;
   const text = value.trim();
@@ -224,7 +241,7 @@ export function parseDate(value: unknown): ParsedDate | null {
   }
   if (hasTime && hasZone(text)) {
     const date = new Date(text);
-    return Number.isNaN(date.getTime()) ? null : { date, hasTime };
+    return Number.isNaN(date.getTime()) ? null : { date, hasTime, wall: -1 };
   }
   const y = digitsValue(year);
   const m = digitsValue(month);
@@ -232,7 +249,30 @@ export function parseDate(value: unknown): ParsedDate | null {
   // No rolling over: 2024-02-31 is not a day. Years below 100 would read as 19xx.
   if (y < 100 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m)) return null;
   if (h > 23 || min > 59 || s > 59) return null;
-  return { date: new Date(y, m - 1, d, h, min, s), hasTime };
+  return { date: new Date(y, m - 1, d, h, min, s), hasTime, wall: packWall(d, h, min, s) };
+}
+
+// Zone-less date texts repeat down a column, and building their Date is most
+// of a cell's cost, so each keeps its Date. A kept Date is used only while the
+// local clock still reads the text's own time at it: then a new Date would
+// read the same. A change of zone can undo that.
+const KEPT_DATES = 2000;
+const keptDates = new Map<string, DateReading>();
+
+/** Only for reading a Date's local fields: the Date may be shared. */
+function readDateKept(value: unknown): DateReading | null {
+  if (typeof value !== 'string') return readDate(value);
+  const kept = keptDates.get(value);
+  if (kept !== undefined) {
+    if (wallOf(kept.date) === kept.wall) return kept;
+    keptDates.delete(value);
+  }
+  const reading = readDate(value);
+  if (reading !== null && reading.wall >= 0 && wallOf(reading.date) === reading.wall) {
+    if (keptDates.size >= KEPT_DATES) keptDates.clear();
+    keptDates.set(value, reading);
+  }
+  return reading;
 }
 
 function twoDigits(n: number): string {
@@ -264,13 +304,15 @@ function formatTyped(value: unknown, type: unknown, locale: string): string {
       return n === undefined ? plainText(value) : `${groupNumber(n, locale, 1)}%`;
     }
     case 'date': {
-      const parsed = parseDate(value);
-      return parsed ? formatDay(parsed.date, locale) : plainText(value);
+      const fast = locale === FAST_LOCALE && fastAgrees();
+      const parsed = fast ? readDateKept(value) : readDate(value);
+      return parsed ? formatDay(parsed.date, fast, locale) : plainText(value);
     }
     case 'datetime': {
-      const parsed = parseDate(value);
+      const fast = locale === FAST_LOCALE && fastAgrees();
+      const parsed = fast ? readDateKept(value) : readDate(value);
       if (!parsed) return plainText(value);
-      const day = formatDay(parsed.date, locale);
+      const day = formatDay(parsed.date, fast, locale);
       if (!parsed.hasTime) return day;
       return `${day} ${twoDigits(parsed.date.getHours())}:${twoDigits(parsed.date.getMinutes())}`;
     }
