@@ -110,10 +110,6 @@ function groupNumber(n: number, locale: string, fraction: 1 | 3 = 3): string {
   return (fraction === 3 ? numberFormat(locale) : numberFormat(locale, fraction)).format(n);
 }
 
-function formatDay(date: Date, fast: boolean, locale: string): string {
-  return fast ? fastDate(date) : dateFormat(locale).format(date);
-}
-
 function dateFormat(locale: string): Intl.DateTimeFormat {
   return cached(
     dateFormats,
@@ -252,31 +248,42 @@ function readDate(value: unknown): DateReading | null {
   return { date: new Date(y, m - 1, d, h, min, s), hasTime, wall: packWall(d, h, min, s) };
 }
 
-// Zone-less date texts repeat down a column, and building their Date is most
-// of a cell's cost, so each keeps its Date. A kept Date is used only while the
-// local clock still reads the text's own time at it: then a new Date would
-// read the same. A change of zone can undo that.
-const KEPT_DATES = 2000;
-const keptDates = new Map<string, DateReading>();
-
-/** Only for reading a Date's local fields: the Date may be shared. */
-function readDateKept(value: unknown): DateReading | null {
-  if (typeof value !== 'string') return readDate(value);
-  const kept = keptDates.get(value);
-  if (kept !== undefined) {
-    if (wallOf(kept.date) === kept.wall) return kept;
-    keptDates.delete(value);
-  }
-  const reading = readDate(value);
-  if (reading !== null && reading.wall >= 0 && wallOf(reading.date) === reading.wall) {
-    if (keptDates.size >= KEPT_DATES) keptDates.clear();
-    keptDates.set(value, reading);
-  }
-  return reading;
-}
-
 function twoDigits(n: number): string {
   return n < 10 ? `0${n}` : String(n);
+}
+
+// Zone-less date texts repeat down a column, and building their Date is most
+// of a cell's cost, so each keeps its Date and texts. They are used only while
+// the local clock still reads the text's own time at that Date: then a new
+// Date would read the same. A change of zone can undo that.
+interface KeptDate {
+  date: Date;
+  wall: number;
+  day: string;
+  dayTime: string;
+}
+const KEPT_DATES = 2000;
+const keptDates = new Map<string, KeptDate>();
+
+/** A date or datetime cell written by hand for ko-KR; null when the value is no date. */
+function fastDateText(value: unknown, withTime: boolean): string | null {
+  if (typeof value === 'string') {
+    const kept = keptDates.get(value);
+    if (kept !== undefined) {
+      if (wallOf(kept.date) === kept.wall) return withTime ? kept.dayTime : kept.day;
+      keptDates.delete(value);
+    }
+  }
+  const reading = readDate(value);
+  if (reading === null) return null;
+  const { date, wall } = reading;
+  const day = fastDate(date);
+  const dayTime = reading.hasTime ? `${day} ${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}` : day;
+  if (typeof value === 'string' && wall >= 0 && wallOf(date) === wall) {
+    if (keptDates.size >= KEPT_DATES) keptDates.clear();
+    keptDates.set(value, { date, wall, day, dayTime });
+  }
+  return withTime ? dayTime : day;
 }
 
 function plainText(value: unknown): string {
@@ -303,17 +310,13 @@ function formatTyped(value: unknown, type: unknown, locale: string): string {
       const n = finiteNumber(value);
       return n === undefined ? plainText(value) : `${groupNumber(n, locale, 1)}%`;
     }
-    case 'date': {
-      const fast = locale === FAST_LOCALE && fastAgrees();
-      const parsed = fast ? readDateKept(value) : readDate(value);
-      return parsed ? formatDay(parsed.date, fast, locale) : plainText(value);
-    }
+    case 'date':
     case 'datetime': {
-      const fast = locale === FAST_LOCALE && fastAgrees();
-      const parsed = fast ? readDateKept(value) : readDate(value);
+      if (locale === FAST_LOCALE && fastAgrees()) return fastDateText(value, type === 'datetime') ?? plainText(value);
+      const parsed = readDate(value);
       if (!parsed) return plainText(value);
-      const day = formatDay(parsed.date, fast, locale);
-      if (!parsed.hasTime) return day;
+      const day = dateFormat(locale).format(parsed.date);
+      if (type === 'date' || !parsed.hasTime) return day;
       return `${day} ${twoDigits(parsed.date.getHours())}:${twoDigits(parsed.date.getMinutes())}`;
     }
     default:
