@@ -5,6 +5,7 @@ import { applyUpdate, applyUpdates, readHistory, type ChatMessage, type LiveUpda
 import { readVaneConfig } from './vaneConfig';
 import { useSocket } from './useSocket';
 import { whenConnected } from './connection';
+import { useReconnected } from './useReconnected';
 import { asRecord, isAbort, useLatestGuard } from '../lib';
 
 // How long a send waits for a connection that is coming back.
@@ -106,24 +107,9 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
   }, [socket, isConnected, room, requestReload]);
 
   // After a dropped connection the room may have missed messages: reload on the next connect.
-  useEffect(() => {
-    if (!room) return;
-    let dropped = false;
-    const onDisconnect = () => {
-      dropped = true;
-    };
-    const onConnect = () => {
-      if (!dropped) return;
-      dropped = false;
-      requestReload();
-    };
-    socket.on('disconnect', onDisconnect);
-    socket.on('connect', onConnect);
-    return () => {
-      socket.off('disconnect', onDisconnect);
-      socket.off('connect', onConnect);
-    };
-  }, [socket, room, requestReload]);
+  useReconnected(() => {
+    if (room) requestReload();
+  });
 
   const sendMessage = useCallback(
     async (content: string, type = 'text', attachments?: unknown[], referencedRoomIds?: string[]) => {

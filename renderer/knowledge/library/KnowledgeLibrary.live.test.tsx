@@ -5,10 +5,18 @@ import { installFakeFetch, json } from '../../core/testing';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-const socket = vi.hoisted(() => ({ handler: null as ((payload: unknown) => void) | null }));
+const socket = vi.hoisted(() => ({
+  handler: null as ((payload: unknown) => void) | null,
+  reconnected: null as (() => void) | null,
+}));
 vi.mock('../../core/realtime/useSocketEvent', () => ({
   useSocketEvent: (_event: string, handler: (payload: unknown) => void) => {
     socket.handler = handler;
+  },
+}));
+vi.mock('../../core/realtime/useReconnected', () => ({
+  useReconnected: (handler: () => void) => {
+    socket.reconnected = handler;
   },
 }));
 
@@ -35,9 +43,11 @@ const listed = (i: number) => ({
 
 it('shows live progress on the changed row only, keeps the order, and toasts the end', async () => {
   localStorage.setItem('apiUrl', 'https://svc.example/api');
+  let sourcesDown = false;
   const calls = installFakeFetch({
     'GET /api/teams': json([]),
-    'GET /api/knowledge/sources': json(Array.from({ length: 80 }, (_, i) => listed(i))),
+    'GET /api/knowledge/sources': () =>
+      sourcesDown ? new Response('{}', { status: 503 }) : json(Array.from({ length: 80 }, (_, i) => listed(i))),
     'GET /api/knowledge/categories': json({}),
   });
   const container = document.createElement('div');
@@ -73,4 +83,15 @@ it('shows live progress on the changed row only, keeps the order, and toasts the
   // The finished source reloads the list: the answer's state replaces the live one.
   await vi.waitFor(() => expect(calls.filter((c) => c.path === '/api/knowledge/sources').length).toBe(loads + 1));
   await vi.waitFor(() => expect(rows()[1].textContent).toContain('기억한 것 2개'));
+
+  // Events missed while the connection was away: the list is read again when it returns,
+  // and a failed read keeps what is on screen.
+  const before = calls.filter((c) => c.path === '/api/knowledge/sources').length;
+  const shown = rows().map((r) => r.textContent);
+  sourcesDown = true;
+  await act(async () => socket.reconnected!());
+  await vi.waitFor(() => expect(calls.filter((c) => c.path === '/api/knowledge/sources').length).toBe(before + 1));
+  await act(async () => new Promise((resolve) => setTimeout(resolve, 20)));
+  expect(rows().map((r) => r.textContent)).toEqual(shown);
+  expect(container.textContent).not.toContain('아직 알려준 것이 없어요');
 });

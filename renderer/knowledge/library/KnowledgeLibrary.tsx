@@ -2,6 +2,7 @@ import { AlertCircle, AudioLines, Camera, FileUp, Loader2, MonitorPlay, PenLine,
 import { memo, useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { pcBridge } from '../../core/bridge';
 import { useLatestGuard } from '../../core/lib';
+import { useReconnected } from '../../core/realtime/useReconnected';
 import { useSocketEvent } from '../../core/realtime/useSocketEvent';
 import { teamApi, type TeamSummary } from '../../settings/teams';
 import { KnowledgeManager } from '../manager';
@@ -261,7 +262,8 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
     const ticket = sourcesGuard.next();
     studioApi.list(scopeRef.current, ticket.signal).then(
       (list) => ticket.isCurrent() && store.set(list),
-      () => ticket.isCurrent() && store.set([]),
+      // A failed reload keeps the list on screen; only a first load ends empty.
+      () => ticket.isCurrent() && store.list() === null && store.set([]),
     );
   }, [sourcesGuard, store]);
   const loadCategories = useCallback(() => {
@@ -333,6 +335,9 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
     setToast((previous) => ({ serial: (previous?.serial ?? 0) + 1, text, sourceId }));
   }, []);
   const hideToast = useCallback(() => setToast(null), []);
+
+  // Source events sent while the connection was away are not sent again.
+  useReconnected(reloadAll);
 
   useSocketEvent('knowledge:source', (payload) => {
     const event = readSourceEvent(payload);
