@@ -6,7 +6,7 @@ import { useTyping } from '../core/realtime/useTyping';
 import { useVaneMonitoring } from '../core/realtime/useVaneMonitoring';
 import { useChatStore } from '../core/stores/useChatStore';
 import type { Conversation } from '../core/stores/conversationRecord';
-import { agentStatusText, useRoomActivity, ALL_ANSWERS } from './activity';
+import { agentStatusText, useRoomActivity, ALL_ANSWERS, REQUESTED_MESSAGES } from './activity';
 import {
   ContentTabStrip,
   MAIN_CHAT_TAB,
@@ -18,7 +18,7 @@ import {
   type RoomTab,
 } from './rooms';
 import type { ChatSlots } from './slots';
-import { Composer, respondingMessage, shownMessages, Timeline, type ReportTarget } from './timeline';
+import { Composer, createShownReader, respondingMessage, Timeline, type ReportTarget } from './timeline';
 import { AGENT_SENDER_ID } from '../core/realtime/messageMerge';
 import { userFacingError } from '../core/lib';
 import styles from './ChatScreen.module.css';
@@ -58,13 +58,19 @@ export function RoomView(props: RoomViewProps) {
   const nameOf = useCallback((id: string) => list.byId.get(id)?.name, [list.byId]);
   const monitoring = useVaneMonitoring(agentRoom ? room : null, c.vaneId, nameOf);
 
+  // Rows of unchanged messages keep their entries across live updates.
+  const [readShown] = useState(createShownReader);
   const shown = useMemo(
-    () => shownMessages(messages, props.blocked, props.userId, agentRoom),
-    [messages, props.blocked, props.userId, agentRoom],
+    () => readShown(messages, props.blocked, props.userId, agentRoom),
+    [readShown, messages, props.blocked, props.userId, agentRoom],
   );
+  // Only the latest agent messages are asked about, so only those are collected.
   const agentIds = useMemo(() => {
-    const ids = shown.filter((s) => s.message.senderId === AGENT_SENDER_ID).map((s) => s.id);
-    return ids.length === 0 ? NO_AGENT_IDS : ids;
+    const ids: string[] = [];
+    for (let i = shown.length - 1; i >= 0 && ids.length < REQUESTED_MESSAGES; i -= 1) {
+      if (shown[i].message.senderId === AGENT_SENDER_ID) ids.push(shown[i].id);
+    }
+    return ids.length === 0 ? NO_AGENT_IDS : ids.reverse();
   }, [shown]);
   const activity = useRoomActivity(room, socket, agentIds);
   const responding = useMemo(() => respondingMessage(shown), [shown]);

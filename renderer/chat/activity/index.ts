@@ -1,5 +1,11 @@
 // Public entry of this folder: other folders import only from here.
-export { useRoomActivity, ALL_ANSWERS, type RoomActivity, type VaneStatus } from './useRoomActivity';
+export {
+  useRoomActivity,
+  ALL_ANSWERS,
+  REQUESTED_MESSAGES,
+  type RoomActivity,
+  type VaneStatus,
+} from './useRoomActivity';
 export { activityApi } from './activityApi';
 export { readActivityEvent, mergeEvent, type ActivityEvent } from './activityEvent';
 export { foldActivities, formatDuration, simpleLineDiff, type ActivityStep, type DiffLine } from './fold';

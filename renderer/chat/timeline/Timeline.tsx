@@ -5,7 +5,7 @@ import type { MonitorEvent } from '../../core/realtime/useVaneMonitoring';
 import type { ProposalDecision } from '../../core/realtime/useVaneMonitoring';
 import { ALL_ANSWERS, type RoomActivity } from '../activity';
 import { MessageItem, type ReportTarget } from './MessageItem';
-import { commandLine, commandScrollTarget, currentCommandIndex, type ShownMessage } from './messageRules';
+import { commandLine, commandScrollTarget, lastCommandAbove, type ShownMessage } from './messageRules';
 import { rowOffsets, visibleRange } from './windowing';
 import styles from './timeline.module.css';
 
@@ -120,19 +120,20 @@ export function Timeline(props: TimelineProps) {
     return ref;
   };
 
-  // The sticky command bar follows the scroll position (updated once per frame).
-  const command = useMemo(() => {
-    if (!agentRoom) return null;
-    const commands: ShownMessage[] = [];
-    const tops: number[] = [];
+  // The sticky command bar follows the scroll position (updated once per frame); the
+  // commands' places are read again only when the rows or their heights change.
+  const commands = useMemo(() => {
+    const found: { text: string; top: number }[] = [];
+    if (!agentRoom) return found;
     for (let i = 0; i < shown.length; i += 1) {
-      if (shown[i].agentSide) continue;
-      commands.push(shown[i]);
-      tops.push(view.listTop + offsets[i]);
+      if (!shown[i].agentSide) found.push({ text: shown[i].content, top: offsets[i] });
     }
-    const index = currentCommandIndex(tops, view.top);
-    return index >= 0 ? { text: commands[index].content, top: tops[index] } : null;
-  }, [agentRoom, shown, offsets, view]);
+    return found;
+  }, [agentRoom, shown, offsets]);
+  const command = useMemo(() => {
+    const index = lastCommandAbove(commands, view.listTop, view.top);
+    return index >= 0 ? { text: commands[index].text, top: view.listTop + commands[index].top } : null;
+  }, [commands, view]);
 
   const onScroll = () => {
     const el = scroller.current;
