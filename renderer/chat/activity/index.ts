@@ -9,7 +9,7 @@ export {
 export { activityApi } from './activityApi';
 export { readActivityEvent, mergeEvent, type ActivityEvent } from './activityEvent';
 export { foldActivities, formatDuration, simpleLineDiff, type ActivityStep, type DiffLine } from './fold';
-export { splitKnowledgeEvents, agentStatusText, type KnowledgeRef } from './streamRules';
+export { splitKnowledgeEvents, liveKnowledgeSplitter, agentStatusText, type KnowledgeRef } from './streamRules';
 export { ActivityStream } from './ActivityStream';
 export { KnowledgeUsed } from './KnowledgeUsed';
 export { BrowserCapture } from './BrowserCapture';
