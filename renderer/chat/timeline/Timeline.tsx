@@ -120,20 +120,19 @@ export function Timeline(props: TimelineProps) {
     return ref;
   };
 
-  // The sticky command bar follows the scroll position (updated once per frame); the
-  // commands' places are read again only when the rows or their heights change.
-  const commands = useMemo(() => {
-    const found: { text: string; top: number }[] = [];
-    if (!agentRoom) return found;
-    for (let i = 0; i < shown.length; i += 1) {
-      if (!shown[i].agentSide) found.push({ text: shown[i].content, top: offsets[i] });
-    }
-    return found;
-  }, [agentRoom, shown, offsets]);
+  // The sticky command bar follows the scroll position (updated once per frame); the rows
+  // holding commands are collected again only when the rows change.
+  const commandRows = useMemo(() => {
+    const rows: number[] = [];
+    if (agentRoom) for (let i = 0; i < shown.length; i += 1) if (!shown[i].agentSide) rows.push(i);
+    return rows;
+  }, [agentRoom, shown]);
   const command = useMemo(() => {
-    const index = lastCommandAbove(commands, view.listTop, view.top);
-    return index >= 0 ? { text: commands[index].text, top: view.listTop + commands[index].top } : null;
-  }, [commands, view]);
+    const index = lastCommandAbove(commandRows, offsets, view.listTop, view.top);
+    if (index < 0) return null;
+    const row = commandRows[index];
+    return { text: shown[row].content, top: view.listTop + offsets[row] };
+  }, [commandRows, shown, offsets, view]);
 
   const onScroll = () => {
     const el = scroller.current;

@@ -150,20 +150,21 @@ export function currentCommandIndex(tops: readonly number[], scrollTop: number, 
 }
 
 /**
- * `currentCommandIndex` for commands at `listTop` plus their offsets in the list,
- * which only grow down the list: found by halving instead of a walk from the top.
+ * `currentCommandIndex` for the commands in `rows` of a list at `listTop` whose
+ * row offsets only grow down the list: found by halving instead of a walk from the top.
  */
 export function lastCommandAbove(
-  commands: readonly { top: number }[],
+  rows: readonly number[],
+  offsets: ArrayLike<number>,
   listTop: number,
   scrollTop: number,
   barHeight = 36,
 ): number {
   let lo = 0;
-  let hi = commands.length;
+  let hi = rows.length;
   while (lo < hi) {
     const mid = (lo + hi) >>> 1;
-    if (listTop + commands[mid].top < scrollTop + barHeight) lo = mid + 1;
+    if (listTop + offsets[rows[mid]] < scrollTop + barHeight) lo = mid + 1;
     else hi = mid;
   }
   return lo - 1;

@@ -165,6 +165,9 @@ describe('sticky command bar', () => {
     expect(commandScrollTarget(300)).toBe(260);
     expect(commandScrollTarget(10)).toBe(0);
     expect(commandLine('  a \n\n b\tc ')).toBe('a b c');
+    // Commands in rows 1, 3 and 4 of a list; the other rows are answers.
+    const offsets = [0, 0, 120, 300, 900, 1000];
+    const rows = [1, 3, 4];
     for (const [listTop, scrollTop] of [
       [0, 0],
       [0, 500],
@@ -172,14 +175,8 @@ describe('sticky command bar', () => {
       [40, 2000],
       [10, -100],
     ]) {
-      const shifted = tops.map((top) => listTop + top);
-      expect(
-        lastCommandAbove(
-          tops.map((top) => ({ top })),
-          listTop,
-          scrollTop,
-        ),
-      ).toBe(currentCommandIndex(shifted, scrollTop));
+      const shifted = rows.map((row) => listTop + offsets[row]);
+      expect(lastCommandAbove(rows, offsets, listTop, scrollTop)).toBe(currentCommandIndex(shifted, scrollTop));
     }
   });
 });
