@@ -134,6 +134,8 @@ export function Timeline(props: TimelineProps) {
     return { text: shown[row].content, top: view.listTop + offsets[row] };
   }, [commandRows, shown, offsets, view]);
 
+  const commandText = useMemo(() => (command ? commandLine(command.text) : ''), [command]);
+
   const onScroll = () => {
     const el = scroller.current;
     if (!el) return;
@@ -193,7 +195,7 @@ export function Timeline(props: TimelineProps) {
           onClick={() => scroller.current?.scrollTo({ top: commandScrollTarget(command.top), behavior: 'smooth' })}
         >
           <span className={styles.commandLabel}>명령</span>
-          <span className={styles.commandText}>{commandLine(command.text)}</span>
+          <span className={styles.commandText}>{commandText}</span>
         </button>
       )}
       <div
