@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { resetApprovalsForTests } from './approvals';
+import { approvalsSnapshot, resetApprovalsForTests, subscribeApprovals } from './approvals';
 import { getSocket } from '../realtime/connection';
 import { renderHook, until, type Rendered } from '../testing/renderHook';
 import { deferred, startSignedIn, stopSignedIn, type Answer, type TestServer } from '../testing/testServer';
@@ -199,6 +199,30 @@ describe('approvals', () => {
       server.io.emit(event, payload);
       await vi.waitFor(() => expect(server.count('GET', '/api/conversations')).toBe(before + 1), { timeout: 2000 });
     }
+  });
+
+  it('a burst of requests is drawn together: the first at once, the rest at the end of the window', async () => {
+    server.route('GET', PENDING, { body: [] });
+    await mount();
+    await vi.waitFor(() => expect(server.count('GET', PENDING)).toBe(1));
+    const told: string[][] = [];
+    const stop = subscribeApprovals(() => told.push(approvalsSnapshot().pending.map((r) => r.requestId)));
+    const ids = Array.from({ length: 20 }, (_, i) => `b${i}`);
+    for (const id of ids)
+      server.io.emit('approval:request', request(id, `2025-01-01T00:00:${id.slice(1).padStart(2, '0')}`));
+    const newestFirst = [...ids].reverse();
+    await vi.waitFor(() => expect(pendingIds()).toEqual(newestFirst));
+    expect(told[0]).toEqual(['b0']);
+    expect(told.at(-1)).toEqual(newestFirst);
+    expect(told.length).toBeLessThan(ids.length);
+
+    // After a quiet spell a single request is told on its own, without waiting for a window.
+    await new Promise((resolve) => setTimeout(resolve, 250));
+    const before = told.length;
+    server.io.emit('approval:request', request('c1', '2025-01-02'));
+    await vi.waitFor(() => expect(told.length).toBe(before + 1));
+    expect(told.at(-1)?.[0]).toBe('c1');
+    stop();
   });
 
   it('a token change forgets the last full load, so the reconnect loads the new account at once', async () => {

@@ -38,6 +38,8 @@ export interface RespondOptions {
 export const MAX_NOTICES = 3;
 export const NOTICE_LIFETIME_MS = 7000;
 export const FULL_LOAD_GAP_MS = 1500;
+/** Arrivals closer together than this are drawn together: one commit and one layout for a burst, not one per event. */
+export const ARRIVAL_BATCH_MS = 100;
 const MAX_ANSWERED = 20;
 
 export const FAILURE_TITLES: Record<string, string> = {
@@ -69,12 +71,41 @@ const state = {
   subscribers: new Set<() => void>(),
   noticeCount: 0,
   snapshot: { pending: [], notices: [] } as ApprovalsSnapshot,
+  /** A burst of arrivals is being gathered: listeners hear of it when this timer fires. */
+  arrivalTimer: undefined as ReturnType<typeof setTimeout> | undefined,
+  /** Arrivals came in while the timer ran. */
+  arrivedUntold: false,
 };
 let installedOn = new WeakSet<Socket>();
 
 function tell(): void {
+  state.arrivedUntold = false;
   state.snapshot = { pending: state.pending, notices: state.notices };
   for (const subscriber of [...state.subscribers]) subscriber();
+}
+
+// The first arrival after a quiet spell is told at once; later ones within the
+// window wait for its end and are told together, and a window that told some
+// opens the next. The snapshot itself is always
+// current, so a reader between the two sees every arrival.
+function tellArrival(): void {
+  state.snapshot = { pending: state.pending, notices: state.notices };
+  if (state.arrivalTimer !== undefined) {
+    state.arrivedUntold = true;
+    return;
+  }
+  tell();
+  openArrivalWindow();
+}
+
+function openArrivalWindow(): void {
+  state.arrivalTimer = setTimeout(() => {
+    state.arrivalTimer = undefined;
+    if (!state.arrivedUntold) return;
+    tell();
+    // Still a burst: the next arrivals are gathered too.
+    openArrivalWindow();
+  }, ARRIVAL_BATCH_MS);
 }
 
 export function subscribeApprovals(listener: () => void): () => void {
@@ -175,7 +206,7 @@ function install(socket: Socket): void {
     if (state.inFlight > 0) state.arrivedDuringLoad.set(requestId, request);
     if (!state.pending.some((r) => r.requestId === requestId)) {
       state.pending = [request, ...state.pending];
-      tell();
+      tellArrival();
     }
     useChatStore.getState().refreshConversationsSoon();
   });
@@ -292,5 +323,8 @@ export function resetApprovalsForTests(): void {
   state.answeredByChannel.clear();
   state.noticeCount = 0;
   state.snapshot = { pending: [], notices: [] };
+  clearTimeout(state.arrivalTimer);
+  state.arrivalTimer = undefined;
+  state.arrivedUntold = false;
   installedOn = new WeakSet<Socket>();
 }

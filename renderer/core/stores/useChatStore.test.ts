@@ -55,6 +55,17 @@ describe('useChatStore', () => {
     expect(loads()).toBe(1);
   });
 
+  it('a clock set back during the wait does not hold the load back', async () => {
+    vi.useFakeTimers();
+    useChatStore.getState().refreshConversationsSoon();
+    await vi.advanceTimersByTimeAsync(400);
+    vi.setSystemTime(Date.now() - 3_600_000);
+    await vi.advanceTimersByTimeAsync(399);
+    expect(loads()).toBe(0);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(loads()).toBe(1);
+  });
+
   it('setRoomWorking notifies only on a real change', () => {
     useChatStore.setState({ conversations: rooms.map(toConversation) });
     const listener = vi.fn();

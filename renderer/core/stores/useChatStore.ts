@@ -15,8 +15,25 @@ interface ChatState {
 }
 
 export const useChatStore = create<ChatState>()((set, get) => {
-  // One timer for the whole store: bursts of events collapse into one load.
+  // One timer for the whole store: bursts of events collapse into one load. A
+  // call inside the wait only moves the due time; the timer waits on when it
+  // fires, so a burst costs one timer rather than one per event.
   let soonTimer: ReturnType<typeof setTimeout> | undefined;
+  let soonDueAt = 0;
+  const waitForSoon = (ms: number) => {
+    soonTimer = setTimeout(() => {
+      const left = soonDueAt - Date.now();
+      // More than the whole delay left: the clock went back, so load now.
+      if (left > 0 && left <= REFRESH_SOON_DELAY_MS) {
+        waitForSoon(left);
+        return;
+      }
+      soonTimer = undefined;
+      get()
+        .fetchConversations()
+        .catch(() => {});
+    }, ms);
+  };
 
   return {
     conversations: [],
@@ -32,13 +49,8 @@ export const useChatStore = create<ChatState>()((set, get) => {
     },
 
     refreshConversationsSoon() {
-      if (soonTimer !== undefined) clearTimeout(soonTimer);
-      soonTimer = setTimeout(() => {
-        soonTimer = undefined;
-        get()
-          .fetchConversations()
-          .catch(() => {});
-      }, REFRESH_SOON_DELAY_MS);
+      soonDueAt = Date.now() + REFRESH_SOON_DELAY_MS;
+      if (soonTimer === undefined) waitForSoon(REFRESH_SOON_DELAY_MS);
     },
 
     setRoomWorking(conversationId, working) {

@@ -350,10 +350,15 @@ describe('new conversations', () => {
       aiProvider: 'gpt',
       model: 'gpt-5.6-terra',
     });
-    const frame = frames.find((f) => f.includes('send_message'));
+    // The browser reports what it sent a little after the service has it.
+    const frame = await until(
+      () => frames.find((f) => f.includes('send_message')),
+      (f) => f !== undefined,
+      'the sent frame seen',
+    );
     assert.ok(
       frame?.includes('"vaneConfig":{"apiKey":"sk-test-browser-key","aiProvider":"gpt","model":"gpt-5.6-terra"}'),
-      'frame?.includes(\'"vaneConfig":{"apiKey":"sk-test-browser-key","aiProvider":"gpt","model":"gpt-5.6...',
+      `the frame on the wire carries the key: ${frame?.slice(0, 200)}`,
     );
   });
 });
