@@ -6,7 +6,7 @@ import { useTyping } from '../core/realtime/useTyping';
 import { useVaneMonitoring } from '../core/realtime/useVaneMonitoring';
 import { useChatStore } from '../core/stores/useChatStore';
 import type { Conversation } from '../core/stores/conversationRecord';
-import { agentStatusText, useRoomActivity, ALL_ANSWERS } from './activity';
+import { agentStatusText, useRoomActivity, ALL_ANSWERS, REQUESTED_MESSAGES } from './activity';
 import {
   ContentTabStrip,
   MAIN_CHAT_TAB,
@@ -18,7 +18,15 @@ import {
   type RoomTab,
 } from './rooms';
 import type { ChatSlots } from './slots';
-import { Composer, respondingMessage, shownMessages, Timeline, type ReportTarget } from './timeline';
+import {
+  Composer,
+  createShownReader,
+  respondingMessage,
+  Timeline,
+  type ComposerProps,
+  type ReportTarget,
+  type TimelineProps,
+} from './timeline';
 import { AGENT_SENDER_ID } from '../core/realtime/messageMerge';
 import { userFacingError } from '../core/lib';
 import styles from './ChatScreen.module.css';
@@ -51,30 +59,29 @@ export function RoomView(props: RoomViewProps) {
   const { conversation: c, list } = props;
   const room = c.id;
   const agentRoom = c.isVane;
-  const { socket, isConnected } = useSocket();
+  const { isConnected } = useSocket();
   useConversation(room);
   const { messages, sendMessage, isSending, isLoadingHistory } = useMessages(room, props.reloadKey);
   const { typingUsers, startTyping, stopTyping } = useTyping(room);
   const nameOf = useCallback((id: string) => list.byId.get(id)?.name, [list.byId]);
   const monitoring = useVaneMonitoring(agentRoom ? room : null, c.vaneId, nameOf);
 
+  // Rows of unchanged messages keep their entries across live updates.
+  const [readShown] = useState(createShownReader);
   const shown = useMemo(
-    () => shownMessages(messages, props.blocked, props.userId, agentRoom),
-    [messages, props.blocked, props.userId, agentRoom],
+    () => readShown(messages, props.blocked, props.userId, agentRoom),
+    [readShown, messages, props.blocked, props.userId, agentRoom],
   );
+  // Only the latest agent messages are asked about, so only those are collected.
   const agentIds = useMemo(() => {
-    const ids = shown.filter((s) => s.message.senderId === AGENT_SENDER_ID).map((s) => s.id);
-    return ids.length === 0 ? NO_AGENT_IDS : ids;
+    const ids: string[] = [];
+    for (let i = shown.length - 1; i >= 0 && ids.length < REQUESTED_MESSAGES; i -= 1) {
+      if (shown[i].message.senderId === AGENT_SENDER_ID) ids.push(shown[i].id);
+    }
+    return ids.length === 0 ? NO_AGENT_IDS : ids.reverse();
   }, [shown]);
-  const activity = useRoomActivity(room, socket, agentIds);
   const responding = useMemo(() => respondingMessage(shown), [shown]);
   const respondingId = responding?.id ?? null;
-  const stopping = respondingId !== null && (activity.stopping.has(ALL_ANSWERS) || activity.stopping.has(respondingId));
-  const { clearStopping, stop } = activity;
-  const onStop = useCallback(() => stop(respondingId ?? undefined), [stop, respondingId]);
-  useEffect(() => {
-    if (respondingId === null) clearStopping();
-  }, [respondingId, clearStopping]);
 
   const tabsEnabled = agentRoom && c.channelId === null && c.metadata.kind !== 'support';
   const tabs = useRoomTabs(room, tabsEnabled, props.onOpenRoom);
@@ -131,7 +138,6 @@ export function RoomView(props: RoomViewProps) {
     [list.items],
   );
   const { MembersMenu, TaskDetail } = props.slots;
-  const statusText = agentStatusText(activity.vaneStatus?.state);
 
   return (
     <>
@@ -193,38 +199,97 @@ export function RoomView(props: RoomViewProps) {
         </div>
       )}
       <div className={`${styles.content} ${activeTask ? styles.hidden : ''}`}>
-        <Timeline
-          conversationId={room}
+        <RoomConversation
+          room={room}
           agentRoom={agentRoom}
+          userId={props.userId}
           shown={shown}
-          isLoadingHistory={isLoadingHistory}
-          activity={activity}
+          agentIds={agentIds}
           respondingId={respondingId}
-          statusText={statusText}
+          isLoadingHistory={isLoadingHistory}
           monitorEvents={monitoring.events}
           onResolveProposal={monitoring.resolveProposal}
+          startMonitoring={monitoring.startMonitoring}
           typing={typingUsers.length > 0}
           followSignal={followSignal}
+          rooms={rooms}
+          sendMessage={sendMessage}
+          isSending={isSending}
+          startTyping={startTyping}
+          stopTyping={stopTyping}
           onOpenKnowledge={props.onOpenKnowledge}
           onReport={props.onReport}
           onNavigate={props.onNavigate}
         />
-        <Composer
-          key={room}
-          conversationId={room}
-          userId={props.userId}
-          agentRoom={agentRoom}
-          rooms={rooms}
-          sendMessage={sendMessage}
-          isSending={isSending}
-          responding={respondingId !== null}
-          stopping={stopping}
-          onStop={onStop}
-          startTyping={startTyping}
-          stopTyping={stopTyping}
-          startMonitoring={monitoring.startMonitoring}
-        />
       </div>
+    </>
+  );
+}
+
+type RoomConversationProps = Omit<
+  TimelineProps,
+  'conversationId' | 'activity' | 'statusText' | 'onResolveProposal' | 'monitorEvents'
+> &
+  Pick<
+    ComposerProps,
+    'userId' | 'rooms' | 'sendMessage' | 'isSending' | 'startTyping' | 'stopTyping' | 'startMonitoring'
+  > & {
+    room: string;
+    agentIds: readonly string[];
+    monitorEvents: TimelineProps['monitorEvents'];
+    onResolveProposal: TimelineProps['onResolveProposal'];
+  };
+
+/**
+ * The timeline and the composer with the agent's activity. The activity lives
+ * here, not in the room view: a live event re-draws these two, not the header,
+ * the tabs and everything else of the room.
+ */
+function RoomConversation(props: RoomConversationProps) {
+  const { room, respondingId } = props;
+  const { socket } = useSocket();
+  const activity = useRoomActivity(room, socket, props.agentIds);
+  const stopping = respondingId !== null && (activity.stopping.has(ALL_ANSWERS) || activity.stopping.has(respondingId));
+  const { clearStopping, stop } = activity;
+  const onStop = useCallback(() => stop(respondingId ?? undefined), [stop, respondingId]);
+  useEffect(() => {
+    if (respondingId === null) clearStopping();
+  }, [respondingId, clearStopping]);
+  const statusText = agentStatusText(activity.vaneStatus?.state);
+
+  return (
+    <>
+      <Timeline
+        conversationId={room}
+        agentRoom={props.agentRoom}
+        shown={props.shown}
+        isLoadingHistory={props.isLoadingHistory}
+        activity={activity}
+        respondingId={respondingId}
+        statusText={statusText}
+        monitorEvents={props.monitorEvents}
+        onResolveProposal={props.onResolveProposal}
+        typing={props.typing}
+        followSignal={props.followSignal}
+        onOpenKnowledge={props.onOpenKnowledge}
+        onReport={props.onReport}
+        onNavigate={props.onNavigate}
+      />
+      <Composer
+        key={room}
+        conversationId={room}
+        userId={props.userId}
+        agentRoom={props.agentRoom}
+        rooms={props.rooms}
+        sendMessage={props.sendMessage}
+        isSending={props.isSending}
+        responding={respondingId !== null}
+        stopping={stopping}
+        onStop={onStop}
+        startTyping={props.startTyping}
+        stopTyping={props.stopTyping}
+        startMonitoring={props.startMonitoring}
+      />
     </>
   );
 }

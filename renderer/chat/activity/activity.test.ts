@@ -1,7 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import { mergeEvent, mergeEvents, readActivityEvent, type ActivityEvent } from './activityEvent';
 import { foldActivities, foldFrom, formatDuration, simpleLineDiff } from './fold';
-import { agentStatusText, splitKnowledgeEvents, stepIcon, streamHeader, summarize, visibleSteps } from './streamRules';
+import {
+  agentStatusText,
+  splitKnowledgeEvents,
+  splitKnowledgeFrom,
+  stepIcon,
+  streamHeader,
+  summarize,
+  visibleSteps,
+} from './streamRules';
 
 function ev(seq: number, fields: Partial<ActivityEvent> = {}): ActivityEvent {
   return { messageId: 'm', seq, kind: 'tool', summary: `s${seq}`, detail: null, ...fields };
@@ -138,6 +146,37 @@ describe('knowledge chips', () => {
     expect(used.map((u) => u.id)).toEqual(['a', 'b']);
     expect(rest.map((e) => e.seq)).toEqual([3, 4]);
     expect(summarize(foldActivities(rest)).counted).toBe(1);
+  });
+
+  it('splits a growing list as a full split does, with the fold counting as summarize does', () => {
+    const k = (id: string) => ({ id, title: `t-${id}`, domain: 'd', origin: 'owner' });
+    const arriving = [
+      ev(2, { toolId: 'a', phase: 'start' }),
+      ev(1, { kind: 'note', detail: { text: '앞선 메모' } }),
+      ev(3, { toolId: 'a', phase: 'end' }),
+      ev(4, { kind: 'note', detail: { knowledge: [k('a')] } }),
+      ev(5, { kind: 'stop' }),
+      ev(6, { kind: 'note', detail: { knowledge: [k('a'), k('b')] } }),
+      ev(7, { toolId: 'b', phase: 'start' }),
+    ];
+    let list: ReturnType<typeof mergeEvent> = [];
+    let split = splitKnowledgeFrom(null, list);
+    let fold = foldFrom(null, split.rest);
+    for (const event of arriving) {
+      const before = split;
+      list = mergeEvent(list, event);
+      split = splitKnowledgeFrom(split, list);
+      const full = splitKnowledgeEvents(list);
+      expect([split.rest, split.used]).toEqual([full.rest, full.used]);
+      if (full.used.length === before.used.length) expect(split.used).toBe(before.used);
+      fold = foldFrom(fold, split.rest);
+      expect(fold.counted).toBe(summarize(foldActivities(split.rest)).counted);
+    }
+    // An old split extended again (a render that was thrown away) keeps its own items.
+    const first = splitKnowledgeFrom(null, [ev(1)]);
+    splitKnowledgeFrom(first, [...first.events, ev(2, { kind: 'note', detail: { knowledge: [k('x')] } })]);
+    const other = [...first.events, ev(2, { kind: 'note', detail: { knowledge: [k('y')] } })];
+    expect(splitKnowledgeFrom(first, other).used.map((u) => u.id)).toEqual(['y']);
   });
 });
 

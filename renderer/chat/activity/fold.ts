@@ -29,6 +29,8 @@ function endStatus(event: ActivityEvent): StepStatus {
 export interface ActivityFold {
   readonly events: readonly ActivityEvent[];
   readonly steps: readonly ActivityStep[];
+  /** Steps that count as work (neither notes nor stops), kept as the fold grows. */
+  readonly counted: number;
   /** Shared by the folds of one chain: the latest step per tool id, and the fold it is up to date for. */
   readonly chain: { tools: Map<string, number>; tip: ActivityFold | null };
 }
@@ -86,6 +88,12 @@ function addEvent(steps: ActivityStep[], tools: Map<string, number>, event: Acti
   });
 }
 
+function countedIn(steps: readonly ActivityStep[], from: number): number {
+  let counted = 0;
+  for (let i = from; i < steps.length; i += 1) if (steps[i].kind !== 'note' && steps[i].kind !== 'stop') counted += 1;
+  return counted;
+}
+
 /** Whether `events` is `prev`'s list with later events appended (as a live merge makes it). */
 function extends_(prev: ActivityFold, events: readonly ActivityEvent[]): boolean {
   const n = prev.events.length;
@@ -101,23 +109,24 @@ export function foldFrom(prev: ActivityFold | null, events: readonly ActivityEve
   if (prev && extends_(prev, events)) {
     const steps = prev.steps.slice();
     for (let i = prev.events.length; i < events.length; i += 1) addEvent(steps, prev.chain.tools, events[i]);
-    fold = { events, steps, chain: prev.chain };
+    // An event either appends a step or replaces one (keeping its kind): only appended steps change the count.
+    fold = { events, steps, counted: prev.counted + countedIn(steps, prev.steps.length), chain: prev.chain };
   } else {
     const tools = new Map<string, number>();
     const steps: ActivityStep[] = [];
     for (const event of [...events].sort((a, b) => a.seq - b.seq)) addEvent(steps, tools, event);
-    fold = { events, steps, chain: { tools, tip: null } };
+    fold = { events, steps, counted: countedIn(steps, 0), chain: { tools, tip: null } };
   }
   fold.chain.tip = fold;
   return fold;
 }
 
 /** A folder for one message's growing list: each call extends the fold of the call before. */
-export function liveFolder(): (events: readonly ActivityEvent[]) => readonly ActivityStep[] {
+export function liveFolder(): (events: readonly ActivityEvent[]) => ActivityFold {
   let last: ActivityFold | null = null;
   return (events) => {
     last = foldFrom(last, events);
-    return last.steps;
+    return last;
   };
 }
 

@@ -1,9 +1,15 @@
 // Public entry of this folder: other folders import only from here.
-export { useRoomActivity, ALL_ANSWERS, type RoomActivity, type VaneStatus } from './useRoomActivity';
+export {
+  useRoomActivity,
+  ALL_ANSWERS,
+  REQUESTED_MESSAGES,
+  type RoomActivity,
+  type VaneStatus,
+} from './useRoomActivity';
 export { activityApi } from './activityApi';
 export { readActivityEvent, mergeEvent, type ActivityEvent } from './activityEvent';
 export { foldActivities, formatDuration, simpleLineDiff, type ActivityStep, type DiffLine } from './fold';
-export { splitKnowledgeEvents, agentStatusText, type KnowledgeRef } from './streamRules';
+export { splitKnowledgeEvents, liveKnowledgeSplitter, agentStatusText, type KnowledgeRef } from './streamRules';
 export { ActivityStream } from './ActivityStream';
 export { KnowledgeUsed } from './KnowledgeUsed';
 export { BrowserCapture } from './BrowserCapture';

@@ -41,6 +41,74 @@ export function splitKnowledgeEvents(events: readonly ActivityEvent[]): {
   return { rest, used };
 }
 
+/** A split of a message's events; `rest` is the event list itself while it holds no knowledge note. */
+export interface KnowledgeSplit {
+  readonly events: readonly ActivityEvent[];
+  readonly rest: readonly ActivityEvent[];
+  readonly used: readonly KnowledgeRef[];
+  readonly seen: ReadonlySet<string>;
+}
+
+function knowledgeOf(event: ActivityEvent): unknown[] | null {
+  const list = event.kind === 'note' ? event.detail?.knowledge : undefined;
+  return Array.isArray(list) ? list : null;
+}
+
+const NO_REFS: readonly KnowledgeRef[] = [];
+
+/**
+ * `splitKnowledgeEvents`, extending `prev` when `events` is its list with later
+ * events appended (as a live merge makes it), so a live event costs only itself.
+ * Nothing of `prev` is changed: a thrown-away render leaves no trace.
+ */
+export function splitKnowledgeFrom(prev: KnowledgeSplit | null, events: readonly ActivityEvent[]): KnowledgeSplit {
+  if (prev && prev.events === events) return prev;
+  const n = prev ? prev.events.length : 0;
+  const base = prev && n > 0 && events.length >= n && events[n - 1] === prev.events[n - 1] ? prev : null;
+  const from = base ? n : 0;
+  // While no knowledge note has been met, the rest is the list itself.
+  let asList = base ? base.rest === base.events : true;
+  let rest: ActivityEvent[] | null = null;
+  let used = base ? base.used : NO_REFS;
+  let seen = base ? base.seen : new Set<string>();
+  let ownUsed: KnowledgeRef[] | null = null;
+  let ownSeen: Set<string> | null = null;
+  for (let i = from; i < events.length; i += 1) {
+    const event = events[i];
+    const list = knowledgeOf(event);
+    if (list === null) {
+      if (!asList) (rest ??= base!.rest.slice()).push(event);
+      continue;
+    }
+    if (asList) {
+      asList = false;
+      rest = events.slice(0, i);
+    }
+    for (const entry of list) {
+      if (!isRecord(entry)) continue;
+      const id = asText(entry.id);
+      if (id === '' || seen.has(id)) continue;
+      ownSeen ??= new Set(seen);
+      ownUsed ??= used.slice();
+      seen = ownSeen;
+      used = ownUsed;
+      ownSeen.add(id);
+      ownUsed.push({ id, title: asText(entry.title), domain: asText(entry.domain), origin: asText(entry.origin) });
+    }
+  }
+  const restOut = asList ? events : (rest ?? base!.rest);
+  return { events, rest: restOut, used, seen };
+}
+
+/** A splitter for one message's growing list: each call extends the split of the call before. */
+export function liveKnowledgeSplitter(): (events: readonly ActivityEvent[]) => KnowledgeSplit {
+  let last: KnowledgeSplit | null = null;
+  return (events) => {
+    last = splitKnowledgeFrom(last, events);
+    return last;
+  };
+}
+
 export const LIVE_STEP_LIMIT = 60;
 
 export interface StreamSummary {

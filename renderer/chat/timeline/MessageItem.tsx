@@ -1,11 +1,11 @@
 import { CheckCheck, Flag, User } from 'lucide-react';
-import { memo, useMemo } from 'react';
+import { memo, useMemo, useState } from 'react';
 import { VaneAvatar } from '../../core/glyph/VaneAvatar';
 import {
   ActivityStream,
   BrowserCapture,
   KnowledgeUsed,
-  splitKnowledgeEvents,
+  liveKnowledgeSplitter,
   type ActivityEvent,
   type BrowserFrame,
 } from '../activity';
@@ -52,7 +52,9 @@ function Dots() {
 
 function MessageItemView(props: MessageItemProps) {
   const { shown, agentRoom, events = NO_EVENTS, frame, stopping, statusText } = props;
-  const { rest, used } = useMemo(() => splitKnowledgeEvents(events), [events]);
+  // A live event extends the last split instead of reading every event again.
+  const [splitter] = useState(liveKnowledgeSplitter);
+  const { rest, used } = useMemo(() => splitter(events), [splitter, events]);
   const live = shown.inProgress;
   const hasSteps = rest.length > 0;
   const activity = (

@@ -5,7 +5,7 @@ import type { MonitorEvent } from '../../core/realtime/useVaneMonitoring';
 import type { ProposalDecision } from '../../core/realtime/useVaneMonitoring';
 import { ALL_ANSWERS, type RoomActivity } from '../activity';
 import { MessageItem, type ReportTarget } from './MessageItem';
-import { commandLine, commandScrollTarget, currentCommandIndex, type ShownMessage } from './messageRules';
+import { commandLine, commandScrollTarget, lastCommandAbove, type ShownMessage } from './messageRules';
 import { rowOffsets, visibleRange } from './windowing';
 import styles from './timeline.module.css';
 
@@ -120,19 +120,21 @@ export function Timeline(props: TimelineProps) {
     return ref;
   };
 
-  // The sticky command bar follows the scroll position (updated once per frame).
+  // The sticky command bar follows the scroll position (updated once per frame); the rows
+  // holding commands are collected again only when the rows change.
+  const commandRows = useMemo(() => {
+    const rows: number[] = [];
+    if (agentRoom) for (let i = 0; i < shown.length; i += 1) if (!shown[i].agentSide) rows.push(i);
+    return rows;
+  }, [agentRoom, shown]);
   const command = useMemo(() => {
-    if (!agentRoom) return null;
-    const commands: ShownMessage[] = [];
-    const tops: number[] = [];
-    for (let i = 0; i < shown.length; i += 1) {
-      if (shown[i].agentSide) continue;
-      commands.push(shown[i]);
-      tops.push(view.listTop + offsets[i]);
-    }
-    const index = currentCommandIndex(tops, view.top);
-    return index >= 0 ? { text: commands[index].content, top: tops[index] } : null;
-  }, [agentRoom, shown, offsets, view]);
+    const index = lastCommandAbove(commandRows, offsets, view.listTop, view.top);
+    if (index < 0) return null;
+    const row = commandRows[index];
+    return { text: shown[row].content, top: view.listTop + offsets[row] };
+  }, [commandRows, shown, offsets, view]);
+
+  const commandText = useMemo(() => (command ? commandLine(command.text) : ''), [command]);
 
   const onScroll = () => {
     const el = scroller.current;
@@ -193,7 +195,7 @@ export function Timeline(props: TimelineProps) {
           onClick={() => scroller.current?.scrollTo({ top: commandScrollTarget(command.top), behavior: 'smooth' })}
         >
           <span className={styles.commandLabel}>명령</span>
-          <span className={styles.commandText}>{commandLine(command.text)}</span>
+          <span className={styles.commandText}>{commandText}</span>
         </button>
       )}
       <div

@@ -2,6 +2,6 @@
 export { Timeline, type TimelineProps } from './Timeline';
 export { Composer, type ComposerProps, type ComposerRoom, type Attachment } from './Composer';
 export type { ReportTarget } from './MessageItem';
-export { shownMessages, respondingMessage, type ShownMessage } from './messageRules';
+export { createShownReader, shownMessages, respondingMessage, type ShownMessage } from './messageRules';
 export { countLines, isLongText, LONG_TEXT_MIN_CHARS, LONG_TEXT_MIN_LINES } from './composerRules';
 export { rowOffsets, visibleRange, WINDOW_FROM } from './windowing';

@@ -46,7 +46,6 @@ class Shown implements ShownMessage {
   #time: string | null = null;
   constructor(
     readonly message: ChatMessage,
-    readonly key: string,
     readonly isOwn: boolean,
     readonly isAI: boolean,
     agentRoom: boolean,
@@ -66,32 +65,55 @@ class Shown implements ShownMessage {
   }
 }
 
-const shownCache = new WeakMap<ChatMessage, Shown>();
+const shownKey = (userId: string | null, agentRoom: boolean) => `${userId ?? ''}|${agentRoom ? 1 : 0}`;
 
-/** One message as the timeline reads it; memoised per message object (updates replace the object). */
-export function toShownMessage(message: ChatMessage, userId: string | null, agentRoom: boolean): ShownMessage {
-  const key = `${userId ?? ''}|${agentRoom ? 1 : 0}`;
-  const known = shownCache.get(message);
-  if (known && known.key === key) return known;
+function toShown(message: ChatMessage, userId: string | null, agentRoom: boolean): Shown {
   const isAI = message.senderId === AGENT_SENDER_ID || message.isAI === true;
   const isOwn = userId !== null && message.senderId === userId;
-  const shown = new Shown(message, key, isOwn, isAI, agentRoom);
-  shownCache.set(message, shown);
-  return shown;
+  return new Shown(message, isOwn, isAI, agentRoom);
 }
 
+export type ShownReader = (
+  messages: readonly ChatMessage[],
+  blocked: ReadonlySet<string>,
+  userId: string | null,
+  agentRoom: boolean,
+) => ShownMessage[];
+
+/**
+ * Reads a room's list into shown messages, keeping the entry of the list read
+ * before wherever the same message object sits at the same place. Live updates
+ * append a message or replace one (a new object), so the others keep their
+ * entries and their drawn rows are not re-drawn.
+ */
+export function createShownReader(): ShownReader {
+  let last: { messages: readonly ChatMessage[]; key: string; entries: (Shown | undefined)[] } | null = null;
+  return (messages, blocked, userId, agentRoom) => {
+    const key = shownKey(userId, agentRoom);
+    const before = last !== null && last.key === key ? last : null;
+    const entries = new Array<Shown | undefined>(messages.length);
+    const out: ShownMessage[] = [];
+    for (let i = 0; i < messages.length; i += 1) {
+      const message = messages[i];
+      if (blocked.size > 0 && typeof message.senderId === 'string' && blocked.has(message.senderId)) continue;
+      const known = before !== null && before.messages[i] === message ? before.entries[i] : undefined;
+      const shown = known ?? toShown(message, userId, agentRoom);
+      entries[i] = shown;
+      out.push(shown);
+    }
+    last = { messages, key, entries };
+    return out;
+  };
+}
+
+/** A list read on its own, with nothing kept from an earlier read. */
 export function shownMessages(
   messages: readonly ChatMessage[],
   blocked: ReadonlySet<string>,
   userId: string | null,
   agentRoom: boolean,
 ): ShownMessage[] {
-  const out: ShownMessage[] = [];
-  for (const message of messages) {
-    if (typeof message.senderId === 'string' && blocked.has(message.senderId)) continue;
-    out.push(toShownMessage(message, userId, agentRoom));
-  }
-  return out;
+  return createShownReader()(messages, blocked, userId, agentRoom);
 }
 
 /** The last agent message still being written, if any. */
@@ -125,6 +147,27 @@ export function currentCommandIndex(tops: readonly number[], scrollTop: number, 
     else break;
   }
   return found;
+}
+
+/**
+ * `currentCommandIndex` for the commands in `rows` of a list at `listTop` whose
+ * row offsets only grow down the list: found by halving instead of a walk from the top.
+ */
+export function lastCommandAbove(
+  rows: readonly number[],
+  offsets: ArrayLike<number>,
+  listTop: number,
+  scrollTop: number,
+  barHeight = 36,
+): number {
+  let lo = 0;
+  let hi = rows.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (listTop + offsets[rows[mid]] < scrollTop + barHeight) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo - 1;
 }
 
 /** Where to scroll so that a command sits 40 px below the top. */

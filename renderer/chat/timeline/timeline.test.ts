@@ -12,7 +12,9 @@ import {
 import {
   commandLine,
   commandScrollTarget,
+  createShownReader,
   currentCommandIndex,
+  lastCommandAbove,
   messageTime,
   progressStatusLine,
   respondingMessage,
@@ -117,6 +119,23 @@ describe('messages', () => {
     expect(respondingMessage(agentRoom)?.id).toBe('2');
   });
 
+  it('keeps the entry of a message that stays in place and reads a replaced or added one anew', () => {
+    const read = createShownReader();
+    const list = [m('1', 'me'), m('2', 'ai-vane', { content: 'a', isProgress: true }), m('3', 'other')];
+    const first = read(list, new Set(), 'me', true);
+    expect(read(list, new Set(), 'me', true)).toEqual(first);
+
+    const edited = { ...list[1], content: 'ab', isProgress: false };
+    const next = read([list[0], edited, list[2], m('4', 'me')], new Set(), 'me', true);
+    expect(next[0]).toBe(first[0]);
+    expect(next[2]).toBe(first[2]);
+    expect([next[1].content, next[1].inProgress, next[3].id]).toEqual(['ab', false, '4']);
+
+    // Another reader (another user) and a blocked sender change what is shown.
+    expect(read(list, new Set(), 'other', true)[2].isOwn).toBe(true);
+    expect(read(list, new Set(['other']), 'me', true).map((s) => s.id)).toEqual(['1', '2']);
+  });
+
   it.each([
     [undefined, ''],
     ['nonsense', ''],
@@ -146,5 +165,18 @@ describe('sticky command bar', () => {
     expect(commandScrollTarget(300)).toBe(260);
     expect(commandScrollTarget(10)).toBe(0);
     expect(commandLine('  a \n\n b\tc ')).toBe('a b c');
+    // Commands in rows 1, 3 and 4 of a list; the other rows are answers.
+    const offsets = [0, 0, 120, 300, 900, 1000];
+    const rows = [1, 3, 4];
+    for (const [listTop, scrollTop] of [
+      [0, 0],
+      [0, 500],
+      [40, 880],
+      [40, 2000],
+      [10, -100],
+    ]) {
+      const shifted = rows.map((row) => listTop + offsets[row]);
+      expect(lastCommandAbove(rows, offsets, listTop, scrollTop)).toBe(currentCommandIndex(shifted, scrollTop));
+    }
   });
 });

@@ -18,7 +18,8 @@ export function rowOffsets(keys: readonly string[], heights: ReadonlyMap<string,
   }
   const guess = measuredCount > 0 ? measuredSum / measuredCount : estimate;
   const offsets = new Float64Array(keys.length + 1);
-  for (let i = 0; i < keys.length; i += 1) offsets[i + 1] = offsets[i] + (heights.get(keys[i]) ?? guess);
+  if (heights.size === 0) for (let i = 0; i < keys.length; i += 1) offsets[i + 1] = offsets[i] + guess;
+  else for (let i = 0; i < keys.length; i += 1) offsets[i + 1] = offsets[i] + (heights.get(keys[i]) ?? guess);
   return offsets;
 }
 

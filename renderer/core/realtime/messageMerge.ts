@@ -34,17 +34,22 @@ export function applyUpdates(list: ChatMessage[], updates: readonly LiveUpdate[]
   return updates.reduce(applyUpdate, list);
 }
 
-/** A history answer as messages; null when it is not a list. */
+/**
+ * A history answer as messages; null when it is not a list. The answer is the
+ * caller's own freshly decoded value: records are normalised in place, in one
+ * pass, and only a record that needs a change is touched.
+ */
 export function readHistory(answer: unknown): ChatMessage[] | null {
   if (!Array.isArray(answer)) return null;
-  return answer.filter(isRecord).map((item) => {
-    const metadata = isRecord(item.aiMetadata) ? item.aiMetadata : undefined;
-    const isProgress = typeof item.isProgress === 'boolean' ? item.isProgress : metadata?.inProgress === true;
-    return {
-      ...item,
-      id: String(item.id),
-      isProgress,
-      ...(item.senderId === AGENT_SENDER_ID ? { isAI: true } : {}),
-    } as ChatMessage;
-  });
+  const out: ChatMessage[] = [];
+  for (const item of answer as unknown[]) {
+    if (!isRecord(item)) continue;
+    if (typeof item.id !== 'string') item.id = String(item.id);
+    if (typeof item.isProgress !== 'boolean') {
+      item.isProgress = isRecord(item.aiMetadata) && item.aiMetadata.inProgress === true;
+    }
+    if (item.senderId === AGENT_SENDER_ID && item.isAI !== true) item.isAI = true;
+    out.push(item as ChatMessage);
+  }
+  return out;
 }
