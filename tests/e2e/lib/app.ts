@@ -59,7 +59,8 @@ export class DesktopApp {
     const base = `http://127.0.0.1:${port}`;
     await waitFor('the WebDriver service', async () => (await fetch(`${base}/status`)).ok);
     const created = await request(base, 'POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
+      // Element look-ups wait for what a click has just asked the interface to show.
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] }, timeouts: { implicit: 5000 } } },
     });
     const sessionId = (created as { sessionId: string }).sessionId;
     const pid = await waitFor('the app process', () => childPid(driver.pid!, 'orvane'));
