@@ -193,7 +193,15 @@ class X11Capture final : public CaptureFacility {
     int cy = std::max(0, g->frame.y - top_y);
     const int cw = std::min<int>(static_cast<int>(g->frame.width), g->top_attributes.width - cx);
     const int ch = std::min<int>(static_cast<int>(g->frame.height), g->top_attributes.height - cy);
-    if (cw <= 0 || ch <= 0) return {};
+    if (cw <= 0 || ch <= 0) {
+      // Nothing visible to read: most often the window is on its way out, so say that rather than
+      // leave an empty picture (which reads as missing screen access).
+      if (XGetWindowAttributes(c.display(), w, &attributes) == 0) throw CaptureError("창이 닫혀서 찍지 못했어요.");
+      if (attributes.map_state != IsViewable) {
+        throw CaptureError("창이 최소화되었거나 다른 작업 공간에 있어서 찍지 못했어요.");
+      }
+      return {};
+    }
 
     c.sync_error();
     XImage* image = nullptr;

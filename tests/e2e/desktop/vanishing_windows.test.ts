@@ -9,11 +9,13 @@ import { requireDisplay } from '../lib/x11.ts';
 
 const TITLE = `orvane-churn-${process.pid}`;
 // What a capture of a window that went away may say: not found by the
-// listing, closed while it was read, or unmapped on its way out.
+// listing, closed while it was read, or unmapped on its way out; a window the
+// window manager has framed but not yet sized has nothing to read yet.
 const GONE = new Set([
   '창을 찾지 못했어요. 창 목록을 새로 고쳐 주세요.',
   '창이 닫혀서 찍지 못했어요.',
   '창이 최소화되었거나 다른 작업 공간에 있어서 찍지 못했어요.',
+  '빈 화면이 찍혔어요. 화면 기록 권한을 확인해 주세요.',
 ]);
 
 describe('windows that vanish mid-request', { skip: requireDisplay() }, () => {
