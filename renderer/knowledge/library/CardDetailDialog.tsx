@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { openKnowledgeSource } from '../../core/navigation/navigate';
 import { isAbort, useLatestGuard, userFacingError } from '../../core/lib';
 import { originLabel, relativeTime, studioApi, type KnowledgeCard } from '../records';
-import styles from './Library.module.css';
+import styles from './styles';
 
 export interface KnowledgeCardDialogProps {
   cardId: string;

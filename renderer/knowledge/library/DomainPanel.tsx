@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { useLatestGuard } from '../../core/lib';
 import { originLabel, studioApi, type Category, type KnowledgeCard } from '../records';
 import { KnowledgeCardDialog } from './CardDetailDialog';
-import styles from './Library.module.css';
+import styles from './styles';
 
 type Filter = 'all' | 'owner' | 'learned';
 const FILTERS: [Filter, string][] = [

@@ -22,7 +22,7 @@ import {
 import { SourcePanel } from '../review';
 import { TeachDialog, workflowSession } from '../teach';
 import { DomainPanel } from './DomainPanel';
-import styles from './Library.module.css';
+import styles from './styles';
 import { eventToastText, readSourceEvent, sourceLine, withNewSource } from './sourceEvents';
 import { createSourceStore, useLiveSource, useSourceList, type SourceStore } from './sourceStore';
 import { SourceRows } from './SourceRows';

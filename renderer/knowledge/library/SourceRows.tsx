@@ -1,5 +1,5 @@
 import { memo, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
-import styles from './Library.module.css';
+import styles from './styles';
 
 export const SOURCE_ROW_HEIGHT = 57;
 /** Longer lists scroll in their own box and render only the rows in view. */

@@ -1,6 +1,6 @@
 import { X } from 'lucide-react';
 import { useEffect } from 'react';
-import styles from './Library.module.css';
+import styles from './styles';
 
 export interface ToastState {
   /** Grows with every toast so a new one restarts the timer even with the same text. */

@@ -1,0 +1,4 @@
+import { withBaseStyles } from '../records';
+import own from './Library.module.css';
+
+export default withBaseStyles(own);
