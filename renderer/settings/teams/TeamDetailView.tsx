@@ -11,6 +11,7 @@ import {
   type TeamMember,
   type TeamRuntimeProfiles,
   type TeamSummary,
+  type TeamUpdate,
 } from './teamApi';
 import { parseSeatCount, runtimeSummary, splitEmails } from './teamRules';
 import styles from './Teams.module.css';
@@ -93,6 +94,26 @@ export function TeamDetailView({ team, onNote, onListChanged, onLeft }: Props) {
   );
 }
 
+/** One change of the team at a time: saved, the team read again, the outcome told. */
+function useTeamSave(teamId: string, onSaved: () => void, onNote: Props['onNote']) {
+  const [saving, setSaving] = useState(false);
+  const save = async (change: TeamUpdate, done: string, failed: string): Promise<boolean> => {
+    setSaving(true);
+    try {
+      await teamApi.update(teamId, change);
+      onSaved();
+      onNote('ok', done);
+      return true;
+    } catch (e) {
+      onNote('error', userFacingError(e, failed));
+      return false;
+    } finally {
+      setSaving(false);
+    }
+  };
+  return { saving, save };
+}
+
 function DefaultRuntime({
   teamId,
   detail,
@@ -109,7 +130,7 @@ function DefaultRuntime({
   const [open, setOpen] = useState(false);
   const [options, setOptions] = useState<TeamRuntimeProfiles | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const { saving, save } = useTeamSave(teamId, onSaved, onNote);
 
   const loadOptions = useCallback(async () => {
     setLoadError(null);
@@ -125,16 +146,10 @@ function DefaultRuntime({
       setOpen(false);
       return;
     }
-    setSaving(true);
-    try {
-      await teamApi.update(teamId, { defaultRuntimeProfileId: id });
+    if (
+      await save({ defaultRuntimeProfileId: id }, '팀 기본 실행환경을 변경했어요.', '기본 실행환경 변경에 실패했어요.')
+    ) {
       setOpen(false);
-      onSaved();
-      onNote('ok', '팀 기본 실행환경을 변경했어요.');
-    } catch (e) {
-      onNote('error', userFacingError(e, '기본 실행환경 변경에 실패했어요.'));
-    } finally {
-      setSaving(false);
     }
   };
 
@@ -233,7 +248,7 @@ function TeamName({
   onSaved: () => void;
 }) {
   const [draft, setDraft] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const { saving, save: saveTeam } = useTeamSave(teamId, onSaved, onNote);
   const save = async () => {
     if (draft === null || saving) return;
     const trimmed = draft.trim();
@@ -245,17 +260,7 @@ function TeamName({
       setDraft(null);
       return;
     }
-    setSaving(true);
-    try {
-      await teamApi.update(teamId, { name: trimmed });
-      setDraft(null);
-      onSaved();
-      onNote('ok', '팀 이름을 변경했어요.');
-    } catch (e) {
-      onNote('error', userFacingError(e, '팀 이름 변경에 실패했어요.'));
-    } finally {
-      setSaving(false);
-    }
+    if (await saveTeam({ name: trimmed }, '팀 이름을 변경했어요.', '팀 이름 변경에 실패했어요.')) setDraft(null);
   };
   return (
     <div className={styles.section}>
@@ -305,7 +310,7 @@ function Seats({
   onSaved: () => void;
 }) {
   const [draft, setDraft] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const { saving, save: saveTeam } = useTeamSave(teamId, onSaved, onNote);
   const save = async () => {
     if (draft === null || saving) return;
     const seats = parseSeatCount(draft);
@@ -313,17 +318,7 @@ function Seats({
       onNote('error', '올바른 인원 수를 입력해 주세요.');
       return;
     }
-    setSaving(true);
-    try {
-      await teamApi.update(teamId, { seatCount: seats });
-      setDraft(null);
-      onSaved();
-      onNote('ok', '최대 인원을 변경했어요.');
-    } catch (e) {
-      onNote('error', userFacingError(e, '최대 인원 변경에 실패했어요.'));
-    } finally {
-      setSaving(false);
-    }
+    if (await saveTeam({ seatCount: seats }, '최대 인원을 변경했어요.', '최대 인원 변경에 실패했어요.')) setDraft(null);
   };
   return (
     <div className={styles.section}>
