@@ -67,20 +67,8 @@ std::string reply_text(const Outcome& outcome) {
   return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string bridge_page_script(std::string_view secret) {
-  const std::string quoted = Json(std::string(secret)).dump();
-  return R"JS((() => {
-  if (window.top !== window || !window.webkit || !window.webkit.messageHandlers || !window.webkit.messageHandlers.orvane) return;
-  const secret = )JS" +
-         quoted + R"JS(;
-  const handler = window.webkit.messageHandlers.orvane;
-  const listeners = new Map();
-  async function call(kind, name, args) {
-    const text = await handler.postMessage({ secret, kind, name, args: args == null ? {} : args });
-    const reply = JSON.parse(text);
-    if (reply.ok) return reply.value;
-    throw reply.error;
-  }
+std::string bridge_page_api() {
+  return R"JS(  const listeners = new Map();
   function listen(event, callback) {
     let set = listeners.get(event);
     if (!set) { set = new Set(); listeners.set(event, set); }
@@ -106,7 +94,24 @@ std::string bridge_page_script(std::string_view secret) {
     writable: false,
     configurable: false,
   });
-})();)JS";
+)JS";
+}
+
+std::string bridge_page_script(std::string_view secret) {
+  const std::string quoted = Json(std::string(secret)).dump();
+  return R"JS((() => {
+  if (window.top !== window || !window.webkit || !window.webkit.messageHandlers || !window.webkit.messageHandlers.orvane) return;
+  const secret = )JS" +
+         quoted + R"JS(;
+  const handler = window.webkit.messageHandlers.orvane;
+  async function call(kind, name, args) {
+    const text = await handler.postMessage({ secret, kind, name, args: args == null ? {} : args });
+    const reply = JSON.parse(text);
+    if (reply.ok) return reply.value;
+    throw reply.error;
+  }
+)JS" + bridge_page_api() +
+         "})();";
 }
 
 }  // namespace orvane::shell

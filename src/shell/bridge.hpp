@@ -44,4 +44,9 @@ std::string reply_text(const Outcome& outcome);
 // secret in a closure and exposes window.__ORVANE__.
 std::string bridge_page_script(std::string_view secret);
 
+// The part of a page script both web views share: event listeners and the
+// frozen window.__ORVANE__, over a `call(kind, name, args)` the script defines
+// before it.
+std::string bridge_page_api();
+
 }  // namespace orvane::shell

@@ -1,6 +1,7 @@
 #include "shell/webview2/page_script.webview2.hpp"
 
 #include "main/command.hpp"
+#include "shell/bridge.hpp"
 #include "shell/navigation_policy.hpp"
 
 namespace orvane::shell::webview2 {
@@ -15,7 +16,6 @@ std::string bridge_page_script(std::string_view secret) {
          quoted + R"JS(;
   const channel = window.chrome.webview;
   const pending = new Map();
-  const listeners = new Map();
   let next = 0;
   channel.addEventListener("message", (e) => {
     const m = e.data;
@@ -34,32 +34,8 @@ std::string bridge_page_script(std::string_view secret) {
     if (reply.ok) return reply.value;
     throw reply.error;
   }
-  function listen(event, callback) {
-    let set = listeners.get(event);
-    if (!set) { set = new Set(); listeners.set(event, set); }
-    const entry = (payload) => callback({ event, payload });
-    set.add(entry);
-    return () => set.delete(entry);
-  }
-  function deliver(event, payload) {
-    const set = listeners.get(event);
-    if (!set) return;
-    for (const entry of Array.from(set)) {
-      try { entry(payload); } catch (e) { console.error("[bridge]", e); }
-    }
-  }
-  Object.defineProperty(window, "__ORVANE_DELIVER__", { value: deliver, writable: false, configurable: false });
-  Object.defineProperty(window, "__ORVANE__", {
-    value: Object.freeze({
-      invoke: (command, args) => call("command", command, args),
-      shell: (operation, args) => call("shell", operation, args),
-      listen,
-      emit: (event, payload) => call("shell", "event.emit", { event, payload: payload === undefined ? null : payload }),
-    }),
-    writable: false,
-    configurable: false,
-  });
-})();)JS";
+)JS" + bridge_page_api() +
+         "})();";
 }
 
 std::string reply_message(const std::string& id_json, const std::string& reply_text) {
