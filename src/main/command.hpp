@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
@@ -43,6 +44,8 @@ class CommandTable {
   // Exact, case-sensitive match; nullptr when no command has this name.
   const Command* find(std::string_view name) const;
   std::size_t size() const { return commands_.size(); }
+  // Every name, sorted.
+  std::vector<std::string> names() const;
 
  private:
   std::map<std::string, Command, std::less<>> commands_;

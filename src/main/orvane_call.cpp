@@ -128,6 +128,7 @@ struct Tool {
 
 int usage() {
   std::cerr << "usage: orvane-call COMMAND [ARGS_JSON]\n"
+               "       orvane-call --list          (the command table's names, one JSON list)\n"
                "       orvane-call --script FILE   (FILE may be -; lines {\"command\":…,\"args\":{…}} or "
                "{\"sleep_ms\":N})\n";
   return 2;
@@ -167,6 +168,12 @@ int main(int argc, char** argv) {
   orvane::platform::prepare_capture_threads();
   if (argc < 2) return usage();
   const std::string first = argv[1];
+  if (first == "--list") {
+    if (argc != 2) return usage();
+    Tool tool;
+    tool.out.print(Json(tool.table.names()));
+    return 0;
+  }
   if (first == "--script") {
     if (argc != 3) return usage();
     Tool tool;

@@ -2,16 +2,13 @@ import { useState } from 'react';
 import { DiffLines } from './DiffLines';
 import { simpleLineDiff, type ActivityStep } from './fold';
 import styles from './activity.module.css';
+import { isRecord } from '../../core/lib';
 
 const DIFF_LINES = 80;
 const WRITE_LINES = 60;
 const EDIT_LINES = 40;
 /** Large outputs are shown in parts; each "더 보기" adds one more. */
 export const OUTPUT_CHUNK = 64 * 1024;
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 function asText(value: unknown): string | null {
   if (typeof value === 'string') return value;

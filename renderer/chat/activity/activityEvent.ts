@@ -1,3 +1,4 @@
+import { isRecord } from '../../core/lib';
 // Activity events as the service sends them, read defensively, and merged per message by `seq`.
 
 export interface ActivityEvent {
@@ -12,10 +13,6 @@ export interface ActivityEvent {
   detail: Record<string, unknown> | null;
   durationMs?: number;
   at?: string;
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 function text(value: unknown): string | undefined {

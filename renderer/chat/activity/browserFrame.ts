@@ -1,13 +1,10 @@
+import { isRecord } from '../../core/lib';
 export interface BrowserFrame {
   messageId: string;
   live: boolean;
   data: string;
   title: string;
   url: string;
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 const text = (value: unknown): string => (typeof value === 'string' ? value : '');

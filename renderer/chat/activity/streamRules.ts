@@ -1,15 +1,12 @@
 import type { ActivityEvent } from './activityEvent';
 import { formatDuration, type ActivityStep } from './fold';
+import { isRecord } from '../../core/lib';
 
 export interface KnowledgeRef {
   id: string;
   title: string;
   domain: string;
   origin: string;
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 function asText(value: unknown): string {

@@ -3,6 +3,7 @@ import type { Socket } from 'socket.io-client';
 import { activityApi } from './activityApi';
 import { mergeEvent, readActivityEvent, type ActivityEvent } from './activityEvent';
 import { readBrowserFrame, storeFrame, type BrowserFrame } from './browserFrame';
+import { isRecord } from '../../core/lib';
 
 export const REQUESTED_MESSAGES = 40;
 const READY_CLEAR_MS = 2500;
@@ -38,10 +39,6 @@ const empty = (room: string | null): State => ({
   stopping: new Set(),
   vaneStatus: null,
 });
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 function withEvents(state: State, events: readonly ActivityEvent[]): State {
   let byMessage: Map<string, readonly ActivityEvent[]> | null = null;

@@ -1,3 +1,4 @@
+import { isRecord } from '../../core/lib';
 // Tabs of an agent room as the tabs endpoint describes them.
 
 export interface RoomTab {
@@ -13,10 +14,6 @@ export interface RoomTabsState {
   rootId: string;
   tabs: RoomTab[];
   canCreateTabs: boolean;
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 export function readRoomTab(value: unknown): RoomTab | null {

@@ -1,4 +1,5 @@
 import { AGENT_SENDER_ID, type ChatMessage } from '../../core/realtime/messageMerge';
+import { isRecord } from '../../core/lib';
 
 export interface ShownMessage {
   message: ChatMessage;
@@ -24,10 +25,6 @@ export function messageTime(value: unknown): string {
   if (!Number.isFinite(at)) return '';
   clock ??= new Intl.DateTimeFormat('ko-KR', { hour: '2-digit', minute: '2-digit' });
   return clock.format(at);
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 function progressOf(message: ChatMessage): boolean {

@@ -1,8 +1,6 @@
 export type Rec = Record<string, unknown>;
 
-export function isRecord(value: unknown): value is Rec {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
+export { isRecord } from '../../core/lib';
 
 /** Text of a value meant to be text: strings as they are, finite numbers as text, else the fallback. */
 export function textOf(value: unknown, fallback = ''): string {
