@@ -50,6 +50,6 @@ export default tseslint.config(
   },
   {
     files: ['build/*.js'],
-    languageOptions: { globals: { console: 'readonly' } },
+    languageOptions: { globals: { console: 'readonly', process: 'readonly' } },
   },
 );

@@ -1,10 +1,12 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { refreshPendingApprovals } from '../core/approvals';
-import { isRecord, useLatestGuard } from '../core/lib';
+import { blocksApi } from '../core/api';
+import { useLatestGuard } from '../core/lib';
 import { useAuthStore } from '../core/session/useAuthStore';
 import { storage } from '../core/storage';
 import { toConversation, type Conversation } from '../core/stores/conversationRecord';
 import { useChatStore } from '../core/stores/useChatStore';
+import { readTaskAnswer, taskApi } from './approvals';
 import { chatSlots } from './chatSlots';
 import {
   closeContentTab,
@@ -12,13 +14,10 @@ import {
   groupClickTarget,
   mainChatTab,
   MAIN_CHAT_TAB,
-  moderationApi,
   openTaskTab,
-  readBlockedIds,
   readLastTab,
   RoomList,
   taskTab,
-  tasksApi,
   toChatListItem,
   useRoomList,
   type ContentTab,
@@ -104,9 +103,9 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
   useEffect(() => {
     if (!userId) return;
     const ticket = blockedGuard.next();
-    moderationApi
-      .listBlocked()
-      .then((answer) => ticket.isCurrent() && setBlocked(readBlockedIds(answer)))
+    blocksApi
+      .list(ticket.signal)
+      .then((users) => ticket.isCurrent() && setBlocked(new Set(users.map((user) => user.id))))
       .catch((error: unknown) => {
         console.warn('[chat] blocked users load failed:', error);
         if (ticket.isCurrent()) setBlocked(new Set());
@@ -114,28 +113,26 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
   }, [userId, blockedVersion, blockedGuard]);
 
   // A task deep link opens its room and a tab for the task.
+  const taskLinkGuard = useLatestGuard();
   useEffect(() => {
     if (!taskId) return;
-    let alive = true;
-    tasksApi
-      .getTask(taskId)
+    const ticket = taskLinkGuard.next();
+    taskApi
+      .getTask(taskId, ticket.signal)
       .then((answer) => {
-        if (!alive) return;
-        const task = isRecord(answer) && isRecord(answer.task) ? answer.task : isRecord(answer) ? answer : {};
-        const room = typeof task.conversationId === 'string' && task.conversationId ? task.conversationId : null;
-        if (room) open(room);
-        setContentTabs((tabs) => openTaskTab(tabs, taskTab(taskId, task.title)));
+        if (!ticket.isCurrent()) return;
+        const task = readTaskAnswer(answer);
+        if (task?.conversationId) open(task.conversationId);
+        setContentTabs((tabs) => openTaskTab(tabs, taskTab(taskId, task?.title)));
         setActiveTab(`task-${taskId}`);
       })
       .catch(() => {
-        if (!alive) return;
+        if (!ticket.isCurrent()) return;
         setContentTabs((tabs) => openTaskTab(tabs, taskTab(taskId, undefined)));
         setActiveTab(`task-${taskId}`);
       });
-    return () => {
-      alive = false;
-    };
-  }, [taskId, open]);
+    return () => taskLinkGuard.cancel();
+  }, [taskId, open, taskLinkGuard]);
 
   const conversation: Conversation | null = useMemo(() => {
     if (!openId) return null;

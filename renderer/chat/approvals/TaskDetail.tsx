@@ -14,7 +14,8 @@ import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { openExternal } from '../../core/bridge';
 import { MarkdownView } from '../markdown';
 import { isSafeUrl, OutputCard } from '../viewSpec';
-import { presignedUrl, taskApi } from './approvalsApi';
+import { presignedUrl } from '../../core/api';
+import { taskApi } from './taskApi';
 import {
   approvalStatusLabel,
   awaitsApproval,

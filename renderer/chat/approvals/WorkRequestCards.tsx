@@ -1,7 +1,7 @@
 import { Loader2, UserCheck } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useSocketEvent } from '../../core/realtime/useSocketEvent';
-import { workRequestApi } from './approvalsApi';
+import { workRequestApi } from './workRequestApi';
 import {
   addWorkRequest,
   SHOWN_WORK_REQUESTS,

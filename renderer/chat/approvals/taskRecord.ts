@@ -113,6 +113,11 @@ export function toTask(value: unknown): Task | null {
   };
 }
 
+/** A task answer: the record itself or wrapped as `{ task }`. */
+export function readTaskAnswer(answer: unknown): Task | null {
+  return toTask(isRecord(answer) && isRecord(answer.task) ? answer.task : answer);
+}
+
 /** Deep equality of decoded JSON; strings compare natively, so big unchanged reports are cheap. */
 export function sameJson(a: unknown, b: unknown): boolean {
   if (a === b) return true;

@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { isAbort, useLatestGuard } from '../../core/lib';
-import { taskApi } from './approvalsApi';
+import { taskApi } from './taskApi';
 import { isTaskRunning } from './rules';
-import { sameJson, toTask, type Task } from './taskRecord';
+import { readTaskAnswer, sameJson, type Task } from './taskRecord';
 
 export const POLL_MS = 4000;
 
@@ -33,7 +33,7 @@ export function useTask(taskId: string): TaskState {
       try {
         const answer = await taskApi.getTask(taskId, ticket.signal);
         if (!ticket.isCurrent()) return false;
-        const task = toTask(answer);
+        const task = readTaskAnswer(answer);
         if (!task) throw new Error('not a task');
         // An unchanged poll changes nothing on screen.
         if (first || !sameJson(raw.current, answer)) {

@@ -143,8 +143,7 @@ export function RoomPanel({ conversation, onOpenTask, onActiveTaskCount, onClose
 
   const openFile = async (fileId: string) => {
     try {
-      const answer = await roomApi.presigned(fileId);
-      const url = answer && typeof answer.url === 'string' ? answer.url : '';
+      const url = (await roomApi.fileAddress(fileId)) ?? '';
       if (/^https?:\/\//i.test(url)) await openExternal(url);
       else console.error('[RoomPanel] file open failed: no address');
     } catch (error) {

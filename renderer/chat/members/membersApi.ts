@@ -1,22 +1,20 @@
-import { apiClient, apiPath, apiRequest } from '../../core/api';
+import { apiClient, apiPath, blocksApi, conversationsApi, presignedUrl, runtimeProfilesApi } from '../../core/api';
 
 export const moderationApi = {
-  getMembers: (conversationId: string, signal?: AbortSignal) =>
-    apiRequest<unknown>('GET', apiPath`/conversations/${conversationId}`, { signal }),
-  block: (userId: string) => apiRequest('POST', apiPath`/user/${userId}/block`),
-  unblock: (userId: string) => apiRequest('DELETE', apiPath`/user/${userId}/block`),
+  getMembers: (conversationId: string, signal?: AbortSignal) => conversationsApi.get(conversationId, signal),
+  block: (userId: string) => blocksApi.block(userId),
+  unblock: (userId: string) => blocksApi.unblock(userId),
 };
 
 export const runtimeProfileApi = {
-  list: () => apiRequest<unknown>('GET', '/runtime-profiles'),
+  list: () => runtimeProfilesApi.list(),
 };
 
 export const roomApi = {
-  get: (conversationId: string, signal?: AbortSignal) =>
-    apiRequest<unknown>('GET', apiPath`/conversations/${conversationId}`, { signal }),
+  get: (conversationId: string, signal?: AbortSignal) => conversationsApi.get(conversationId, signal),
   setRuntimeProfile: (conversationId: string, runtimeProfileId: string) =>
-    apiRequest('PATCH', apiPath`/conversations/${conversationId}/metadata`, { body: { runtimeProfileId } }),
+    conversationsApi.setRuntimeProfile(conversationId, runtimeProfileId),
   panel: (conversationId: string, signal?: AbortSignal) =>
     apiClient.get<unknown>(apiPath`/api/conversations/${conversationId}/panel`, { signal }),
-  presigned: (fileId: string) => apiClient.get<{ url?: unknown } | null>(apiPath`/api/upload/${fileId}/presigned`),
+  fileAddress: (fileId: string) => presignedUrl(fileId),
 };

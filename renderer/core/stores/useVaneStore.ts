@@ -22,7 +22,7 @@ export const useVaneStore = create<VaneState>()((set, get) => ({
 
   async createVane(name, type) {
     try {
-      const vane = await vanesApi.create(name, type);
+      const vane = await vanesApi.create({ name, type });
       set({ vanes: [...get().vanes, vane] });
       return vane;
     } catch (error) {

@@ -1,4 +1,4 @@
-import { apiPath, apiRequest, uploadToApi } from '../../core/api';
+import { apiPath, apiRequest, conversationsApi, uploadToApi } from '../../core/api';
 import { asFiniteNumber, asText, isRecord } from '../../core/lib';
 import { readCards } from '../records';
 import { readFolders, roomChoices, type AccessLevel } from './vaultRules';
@@ -87,5 +87,5 @@ export const knowledgeApi = {
     const uploaded = await uploadToApi(file.type.startsWith('image/') ? 'image' : 'file', file, undefined, file.name);
     await apiRequest('POST', '/knowledge/ingest', { body: { fileId: uploaded.id, folderId, ...team(teamId) } });
   },
-  getRooms: async () => roomChoices(await apiRequest('GET', '/conversations')),
+  getRooms: async () => roomChoices(await conversationsApi.list()),
 };

@@ -1,5 +1,4 @@
-import { apiClient, apiPath, withQuery, type UploadedFile } from '../../core/api';
-import { isRecord } from '../../core/lib';
+import { apiClient, apiPath, presignedUrl, withQuery, type UploadedFile } from '../../core/api';
 import {
   readCard,
   readCards,
@@ -42,8 +41,7 @@ export const studioApi = {
   releaseCard: (cardId: string) => apiClient.post(apiPath`/api/knowledge/${cardId}/review`, { decision: 'approve' }),
   removeCard: (cardId: string) => apiClient.delete(apiPath`/api/knowledge/${cardId}`),
   fileAddress: async (fileId: string) => {
-    const body = await apiClient.get(apiPath`/api/upload/${fileId}/presigned`);
-    const url = isRecord(body) && typeof body.url === 'string' ? body.url : '';
+    const url = (await presignedUrl(fileId)) ?? '';
     if (!/^https?:\/\//i.test(url)) throw new Error('no file address');
     return url;
   },

@@ -1,4 +1,4 @@
-import { apiPath, apiRequest, uploadToApi } from '../../core/api';
+import { apiPath, apiRequest, runtimeProfilesApi, uploadToApi, userApi, vanesApi } from '../../core/api';
 import { asText, isRecord } from '../../core/lib';
 import { readModels, readRunStatus, type ModelChoice, type RunStatusRecord } from './agentRules';
 
@@ -41,14 +41,13 @@ const listOf = (value: unknown) =>
 
 export const runtimeProfileApi = {
   list: async (signal?: AbortSignal): Promise<RuntimeProfile[]> =>
-    listOf(await apiRequest<unknown>('GET', '/runtime-profiles', { signal }))
+    listOf(await runtimeProfilesApi.list(signal))
       .map(readProfile)
       .filter((p): p is RuntimeProfile => p !== null),
-  create: (input: RuntimeProfileInput) => apiRequest<unknown>('POST', '/runtime-profiles', { body: input }),
-  update: (id: string, input: RuntimeProfileInput) =>
-    apiRequest<unknown>('PATCH', apiPath`/runtime-profiles/${id}`, { body: input }),
-  remove: (id: string) => apiRequest<unknown>('DELETE', apiPath`/runtime-profiles/${id}`),
-  setDefault: (id: string) => apiRequest<unknown>('POST', apiPath`/runtime-profiles/${id}/default`, { body: {} }),
+  create: (input: RuntimeProfileInput) => runtimeProfilesApi.create(input),
+  update: (id: string, input: RuntimeProfileInput) => runtimeProfilesApi.update(id, input),
+  remove: (id: string) => runtimeProfilesApi.remove(id),
+  setDefault: (id: string) => runtimeProfilesApi.setDefault(id),
 };
 
 export const accountApi = {
@@ -73,25 +72,23 @@ export interface Profile {
 
 export const profileApi = {
   me: async (): Promise<Profile> => {
-    const body = await apiRequest<unknown>('GET', '/user/me');
+    const body = await userApi.me();
     const record = isRecord(body) ? body : {};
     return { name: asText(record.name), email: asText(record.email), avatar: asText(record.avatar) };
   },
-  setName: (name: string) => apiRequest<unknown>('PATCH', '/user/me', { body: { name } }),
+  setName: (name: string) => userApi.update({ name }),
   setPicture: async (file: File) => {
     const uploaded = await uploadToApi('image', file);
-    await apiRequest<unknown>('PATCH', '/user/me', { body: { avatar: uploaded.url } });
+    await userApi.update({ avatar: uploaded.url });
   },
 };
 
 export const agentControlApi = {
   status: async (id: string, signal?: AbortSignal): Promise<RunStatusRecord> =>
     readRunStatus(await apiRequest<unknown>('GET', apiPath`/vanes/${id}/container-status`, { signal })),
-  start: (id: string, containerTier: string) =>
-    apiRequest<unknown>('POST', apiPath`/vanes/${id}/start`, { body: containerTier ? { containerTier } : {} }),
+  start: (id: string, containerTier: string) => vanesApi.start(id, containerTier ? { containerTier } : {}),
   stop: (id: string) => apiRequest<unknown>('POST', apiPath`/vanes/${id}/stop`, { body: {} }),
-  setModel: (id: string, preferredModel: string) =>
-    apiRequest<unknown>('PATCH', apiPath`/vanes/${id}`, { body: { preferredModel } }),
+  setModel: (id: string, preferredModel: string) => vanesApi.update(id, { preferredModel }),
 };
 
 export const aiAccountApi = {

@@ -1,12 +1,7 @@
-import { apiPath, apiRequest } from '../../core/api';
+import { apiRequest, blocksApi, conversationsApi, type BlockedUser } from '../../core/api';
 import { asText, isRecord } from '../../core/lib';
 
-export interface BlockedUser {
-  id: string;
-  name: string;
-  email: string;
-  avatar: string;
-}
+export type { BlockedUser };
 
 export interface RoomMember {
   id: string;
@@ -78,18 +73,12 @@ function readMember(element: unknown): RoomMember | null {
 }
 
 export const moderationApi = {
-  block: (userId: string) => apiRequest<unknown>('POST', apiPath`/user/${userId}/block`),
-  unblock: (userId: string) => apiRequest<unknown>('DELETE', apiPath`/user/${userId}/block`),
-  listBlocked: async (signal?: AbortSignal): Promise<BlockedUser[]> => {
-    const body = await apiRequest<unknown>('GET', '/user/blocks', { signal });
-    return (Array.isArray(body) ? body : [])
-      .filter(isRecord)
-      .filter((u) => asText(u.id) !== '')
-      .map((u) => ({ id: asText(u.id), name: asText(u.name), email: asText(u.email), avatar: asText(u.avatar) }));
-  },
+  block: (userId: string) => blocksApi.block(userId),
+  unblock: (userId: string) => blocksApi.unblock(userId),
+  listBlocked: (signal?: AbortSignal): Promise<BlockedUser[]> => blocksApi.list(signal),
   report: (report: Report) => apiRequest<unknown>('POST', '/user/report', { body: report }),
   getMembers: async (conversationId: string, signal?: AbortSignal): Promise<RoomMember[]> => {
-    const body = await apiRequest<unknown>('GET', apiPath`/conversations/${conversationId}`, { signal });
+    const body = await conversationsApi.get(conversationId, signal);
     const members = isRecord(body) && Array.isArray(body.members) ? body.members : [];
     return members.map(readMember).filter((m): m is RoomMember => m !== null);
   },

@@ -1,10 +1,10 @@
-import { apiPath, apiRequest } from '../../core/api';
+import { apiPath, apiRequest, vanesApi } from '../../core/api';
 import { asText, isRecord } from '../../core/lib';
 import { readConnections, readPresets, type Connection, type Preset } from './dataSourceRules';
 
 export const dataSourcesApi = {
   firstVaneId: async (): Promise<string | null> => {
-    const body = await apiRequest<unknown>('GET', '/vanes');
+    const body = await vanesApi.list();
     const first = Array.isArray(body) ? body[0] : undefined;
     return isRecord(first) && asText(first.id) !== '' ? asText(first.id) : null;
   },

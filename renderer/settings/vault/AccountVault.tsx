@@ -1,6 +1,6 @@
 import { Info, KeyRound, Plus, Trash2, X } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { vanesApi } from '../../core/api/vanesApi';
+import { vanesApi } from '../../core/api';
 import { userFacingError } from '../../core/lib';
 import { Dialog, NoteBar, kit, useTimedNote } from '../kit';
 import { vaultApi } from './vaultApi';

@@ -1,4 +1,4 @@
-import { apiPath, apiRequest } from '../../core/api';
+import { apiPath, apiRequest, userApi } from '../../core/api';
 import { isRecord } from '../../core/lib';
 import { readEntry, type NewVaultEntry, type VaultEntry } from './vaultRules';
 
@@ -13,5 +13,5 @@ export const vaultApi = {
 };
 
 export const accountApi = {
-  deleteAccount: () => apiRequest<unknown>('DELETE', '/user/me'),
+  deleteAccount: () => userApi.remove(),
 };
