@@ -56,16 +56,16 @@ export function useTask(taskId: string): TaskState {
 
   useEffect(() => {
     let timer: ReturnType<typeof setTimeout> | undefined;
-    let alive = true;
+    let stopped = false;
     raw.current = undefined;
     const run = (first: boolean) => {
       void load(first).then((again) => {
-        if (alive && again) timer = setTimeout(() => run(false), POLL_MS);
+        if (!stopped && again) timer = setTimeout(() => run(false), POLL_MS);
       });
     };
     run(true);
     return () => {
-      alive = false;
+      stopped = true;
       if (timer !== undefined) clearTimeout(timer);
       guard.cancel();
     };

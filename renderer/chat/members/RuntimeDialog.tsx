@@ -1,6 +1,6 @@
 import { Cloud, Laptop, Loader2 } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { userFacingError } from '../../core/lib';
+import { useLatestGuard, userFacingError } from '../../core/lib';
 import type { Conversation } from '../../core/stores/conversationRecord';
 import { roomApi, runtimeProfileApi } from './membersApi';
 import { initialProfile, needsSave, profileSubline, roomRuntime, toProfiles, type RuntimeProfile } from './rules';
@@ -20,20 +20,21 @@ export function RuntimeDialog({ conversation, onClose }: RuntimeDialogProps) {
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
+  const guard = useLatestGuard();
   useEffect(() => {
-    let alive = true;
-    void Promise.allSettled([runtimeProfileApi.list(), roomApi.get(conversation.id)]).then(([profiles, room]) => {
-      if (!alive) return;
-      const list = profiles.status === 'fulfilled' ? toProfiles(profiles.value) : [];
-      const runtime = room.status === 'fulfilled' ? roomRuntime(room.value) : { current: null, inherits: false };
-      const initial = initialProfile(list, runtime.current);
-      setLoaded({ profiles: list, initial, inherits: runtime.inherits, roomLoaded: room.status === 'fulfilled' });
-      setSelection(initial);
-    });
-    return () => {
-      alive = false;
-    };
-  }, [conversation.id]);
+    const ticket = guard.next();
+    void Promise.allSettled([runtimeProfileApi.list(), roomApi.get(conversation.id, ticket.signal)]).then(
+      ([profiles, room]) => {
+        if (!ticket.isCurrent()) return;
+        const list = profiles.status === 'fulfilled' ? toProfiles(profiles.value) : [];
+        const runtime = room.status === 'fulfilled' ? roomRuntime(room.value) : { current: null, inherits: false };
+        const initial = initialProfile(list, runtime.current);
+        setLoaded({ profiles: list, initial, inherits: runtime.inherits, roomLoaded: room.status === 'fulfilled' });
+        setSelection(initial);
+      },
+    );
+    return () => guard.cancel();
+  }, [conversation.id, guard]);
 
   const save = async () => {
     if (!loaded) return;

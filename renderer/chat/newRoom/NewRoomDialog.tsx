@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { useLatestGuard } from '../../core/lib';
 import { AgentWizard } from './AgentWizard';
 import { newRoomApi } from './newRoomApi';
 import { PeopleRoomDialog } from './PeopleRoomDialog';
@@ -14,16 +15,15 @@ export interface NewRoomDialogProps {
 /** A new agent room: through the runtime picker when the user has agents, else the first-agent wizard. */
 function AgentRoomFlow({ onClose, onCreated }: Omit<NewRoomDialogProps, 'kind'>) {
   const [agents, setAgents] = useState<AgentSummary[] | null>(null);
+  const guard = useLatestGuard();
   useEffect(() => {
-    let alive = true;
+    const ticket = guard.next();
     newRoomApi.listAgents().then(
-      (answer) => alive && setAgents(toAgents(answer)),
-      () => alive && setAgents([]),
+      (answer) => ticket.isCurrent() && setAgents(toAgents(answer)),
+      () => ticket.isCurrent() && setAgents([]),
     );
-    return () => {
-      alive = false;
-    };
-  }, []);
+    return () => guard.cancel();
+  }, [guard]);
   if (agents === null) return null;
   return agents.length > 0 ? (
     <RuntimePicker agents={agents} onClose={onClose} onCreated={onCreated} />

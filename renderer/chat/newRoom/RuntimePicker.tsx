@@ -1,6 +1,6 @@
 import { Check, Cloud, Laptop } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { userFacingError } from '../../core/lib';
+import { useLatestGuard, userFacingError } from '../../core/lib';
 import { Modal } from './Modal';
 import { createdId, newRoomApi } from './newRoomApi';
 import {
@@ -31,21 +31,20 @@ export function RuntimePicker({
   const [creating, setCreating] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
+  const guard = useLatestGuard();
   useEffect(() => {
-    let alive = true;
+    const ticket = guard.next();
     newRoomApi.listProfiles().then(
       (answer) => {
-        if (!alive) return;
+        if (!ticket.isCurrent()) return;
         const list = toPickerProfiles(answer);
         setProfiles(list);
         setChoice(preselectedProfile(list));
       },
-      () => alive && setProfiles([]),
+      () => ticket.isCurrent() && setProfiles([]),
     );
-    return () => {
-      alive = false;
-    };
-  }, []);
+    return () => guard.cancel();
+  }, [guard]);
 
   const team = agent?.teamId != null;
   const hasLocal = profiles?.some((p) => p.runtime === 'local') ?? false;

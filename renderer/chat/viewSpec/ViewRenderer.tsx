@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { BlockView } from './BlockView';
-import { openExternal } from './core';
+import { openExternal, useLatestGuard } from './core';
 import { ConfirmDialog, Modal } from './Dialogs';
 import { FormFields } from './FormBlock';
 import { normalizeSpec } from './normalize';
@@ -38,13 +38,7 @@ export function ViewRenderer({ spec, taskId = null, navigate }: ViewRendererProp
   const [dialogResult, setDialogResult] = useState<ActionResult | null>(null);
   const [question, setQuestion] = useState<{ text: string; answer: (yes: boolean) => void } | null>(null);
   const refetchers = useRef(new Map<string, Set<() => void>>());
-  const alive = useRef(true);
-  useEffect(() => {
-    alive.current = true;
-    return () => {
-      alive.current = false;
-    };
-  }, []);
+  const actionGuard = useLatestGuard();
 
   useEffect(() => {
     if (!result) return undefined;
@@ -97,9 +91,10 @@ export function ViewRenderer({ spec, taskId = null, navigate }: ViewRendererProp
         return null;
       }
       if (action.kind !== 'skill' || busyRef.current) return null;
+      const ticket = actionGuard.next();
       const confirmText = textOf(action.confirm);
       if (confirmText && !(await ask(confirmText))) return null;
-      if (busyRef.current || !alive.current) return null;
+      if (busyRef.current || !ticket.isCurrent()) return null;
       busyRef.current = true;
       setBusy(true);
       let outcome: ActionResult;
@@ -115,7 +110,7 @@ export function ViewRenderer({ spec, taskId = null, navigate }: ViewRendererProp
         outcome = { ok: false, message: (error instanceof Error && error.message) || RUN_FAILED };
       }
       busyRef.current = false;
-      if (!alive.current) return outcome;
+      if (!ticket.isCurrent()) return outcome;
       setBusy(false);
       setResult(outcome);
       if (outcome.ok) {
@@ -128,7 +123,7 @@ export function ViewRenderer({ spec, taskId = null, navigate }: ViewRendererProp
       }
       return outcome;
     },
-    [ask, navigate, normalized, taskId],
+    [ask, navigate, normalized, taskId, actionGuard],
   );
 
   const value = useMemo<RendererValue>(

@@ -14,6 +14,7 @@ import { useAuthStore } from '../session/useAuthStore';
 import { storage } from '../storage';
 import { useChatStore } from '../stores/useChatStore';
 import { useVaneStore } from '../stores/useVaneStore';
+import { useLatestGuard } from '../lib';
 import { applyThemeAtBoot } from '../theme/theme';
 import { startAutoUpdater } from '../updates/autoUpdater';
 import { UpdateBanner } from '../updates/UpdateBanner';
@@ -35,24 +36,25 @@ export function App() {
 
   // Boot: navigation listener, theme, then the session check; before the first
   // paint so a dark palette never flashes light.
+  const bootGuard = useLatestGuard();
   useLayoutEffect(() => {
     const onNavigate = (event: Event) =>
       dispatch({ type: 'navigate', detail: (event as CustomEvent<NavigateDetail>).detail });
     window.addEventListener(NAVIGATE_EVENT, onNavigate);
     applyThemeAtBoot();
-    let alive = true;
+    const ticket = bootGuard.next();
     useAuthStore
       .getState()
       .checkAuth()
       .catch(() => {})
       .finally(() => {
-        if (alive) setLoading(false);
+        if (ticket.isCurrent()) setLoading(false);
       });
     return () => {
-      alive = false;
+      bootGuard.cancel();
       window.removeEventListener(NAVIGATE_EVENT, onNavigate);
     };
-  }, []);
+  }, [bootGuard]);
 
   useEffect(() => startAutoUpdater(setUpdateVersion), []);
 
