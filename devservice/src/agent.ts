@@ -1,8 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import type { ApprovalDesk } from './approvals.ts';
 import { nowText, sleep, type ServiceContext } from './context.ts';
-import type { ActivityEvent, ConversationRecord, MessageRecord } from './records.ts';
-import { publicMessage } from './areas/rooms.ts';
+import { publicMessage, type ActivityEvent, type ConversationRecord, type MessageRecord } from './records.ts';
 import { BROWSER_FRAME_JPEG } from './browserFrame.ts';
 import { AGENT_SENDER_ID } from './seed.ts';
 

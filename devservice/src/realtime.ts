@@ -5,8 +5,7 @@ import type { ApprovalDesk } from './approvals.ts';
 import type { ScriptedAgent } from './agent.ts';
 import { conversationRoom, nowText, userRoom, type Broadcast, type ServiceContext } from './context.ts';
 import { CORS_ALLOWED_HEADERS, isAllowedOrigin } from './http/httpUtil.ts';
-import { publicMessage } from './areas/rooms.ts';
-import type { MessageRecord } from './records.ts';
+import { publicMessage, type MessageRecord } from './records.ts';
 
 interface SocketData {
   userId: string | null;

@@ -120,3 +120,8 @@ export interface UploadRecord {
   receivedAt: string;
   bytes: Buffer;
 }
+
+/** A message as the service sends it: the record with its sender's name. */
+export function publicMessage(m: MessageRecord): Record<string, unknown> {
+  return { ...m, sender: { id: m.senderId, name: m.senderName } };
+}

@@ -3,7 +3,7 @@ import type { SeedWorld } from '../seed.ts';
 import type { AreaDeps } from './area.ts';
 import { channelsArea, type ChannelsSlice } from './channels.ts';
 import { dataSourcesArea, type DataSourcesSlice } from './dataSources.ts';
-import { knowledgeArea, type KnowledgeSlice } from './knowledge.ts';
+import { knowledgeArea, type KnowledgeSlice } from './knowledge/index.ts';
 import { moderationArea, type ModerationSlice } from './moderation.ts';
 import { roomsArea, type RoomsSlice } from './rooms.ts';
 import { sessionArea, type SessionSlice } from './session.ts';

@@ -1,7 +1,13 @@
 import { HttpError, readJsonRecord, sendEmpty, sendJson } from '../http/httpUtil.ts';
 import { requireUser, route } from '../http/routes.ts';
 import { idList, intParam, optionalText, requireText } from '../http/validators.ts';
-import type { AccountRecord, ActivityEvent, ConversationRecord, MessageRecord } from '../records.ts';
+import {
+  publicMessage,
+  type AccountRecord,
+  type ActivityEvent,
+  type ConversationRecord,
+  type MessageRecord,
+} from '../records.ts';
 import { AGENT_SENDER_ID, SEED_IDS, type SeedWorld } from '../seed.ts';
 import type { ServiceState } from '../state.ts';
 import { defineArea } from './area.ts';
@@ -19,11 +25,6 @@ const TEXT = {
 } as const;
 
 const TITLE_MAX = 60;
-
-/** A message as the service sends it: the record with its sender's name. */
-export function publicMessage(m: MessageRecord): Record<string, unknown> {
-  return { ...m, sender: { id: m.senderId, name: m.senderName } };
-}
 
 /** Rooms (conversations, tabs included), their messages and the agent's activity events. */
 export class RoomsSlice {
