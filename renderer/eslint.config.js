@@ -25,7 +25,7 @@ export default tseslint.config(
   },
   {
     // Storage keys and host wire names have one home each.
-    files: ['{core,chat,knowledge,settings}/**/*.{ts,tsx}'],
+    files: ['{app,core,chat,knowledge,settings}/**/*.{ts,tsx}'],
     ignores: ['core/storage/**', '**/*.test.{ts,tsx}', 'core/testing/**'],
     rules: {
       'no-restricted-globals': ['error', { name: 'localStorage', message: 'Use storage from core/storage.' }],
@@ -36,7 +36,7 @@ export default tseslint.config(
     },
   },
   {
-    files: ['{core,chat,knowledge,settings}/**/*.{ts,tsx}'],
+    files: ['{app,core,chat,knowledge,settings}/**/*.{ts,tsx}'],
     ignores: ['core/bridge/contract.ts', '**/*.test.{ts,tsx}', 'core/testing/**'],
     rules: {
       'no-restricted-syntax': [

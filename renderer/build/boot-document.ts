@@ -5,7 +5,7 @@ import type { Plugin } from 'vite';
 import { paletteCss } from '../core/theme/palette.ts';
 
 const BOOT_CSS = fileURLToPath(new URL('../core/boot.css', import.meta.url));
-const BOOT_SCRIPT_DIR = fileURLToPath(new URL('../core/app', import.meta.url));
+const BOOT_SCRIPT_DIR = fileURLToPath(new URL('../core/boot', import.meta.url));
 
 const CSS_MARKER = '<!--boot:css-->';
 const SCRIPT_MARKER = '<!--boot:script-->';

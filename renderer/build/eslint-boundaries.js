@@ -1,8 +1,9 @@
 // Folder boundaries of the interface, checked by the lint step.
 //
 // A folder unit is one folder below core/ or below an area (chat/, knowledge/,
-// settings/), or the files directly inside core/ or an area. Rules:
-//  - core (except core/app, the composition of the whole app) imports no area;
+// settings/), the files directly inside core/ or an area, or app/ (the
+// composition of the whole app). Rules:
+//  - core imports neither an area nor app/;
 //  - a file outside an area unit imports it only through its index.ts;
 //  - production code never imports core/testing;
 //  - no import cycles between units (test files and core/testing not counted).
@@ -10,6 +11,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 export const AREAS = ['chat', 'knowledge', 'settings'];
+const APP = 'app';
 const SOURCE = /\.(ts|tsx)$/;
 const RESOLVE = ['', '.ts', '.tsx', '/index.ts', '/index.tsx'];
 const SPECIFIERS =
@@ -23,6 +25,7 @@ function toPosix(p) {
 export function unitOf(relative) {
   const parts = toPosix(relative).split('/');
   const top = parts[0];
+  if (top === APP) return APP;
   if (top !== 'core' && !AREAS.includes(top)) return null;
   return parts.length > 2 ? `${top}/${parts[1]}` : top;
 }
@@ -115,7 +118,7 @@ const rule = {
     docs: { description: 'Folder boundaries between core and the areas of the interface' },
     schema: [{ type: 'object', properties: { root: { type: 'string' } }, additionalProperties: false }],
     messages: {
-      coreImportsArea: "core/ imports no area: '{{target}}' is in {{unit}}; only core/app composes the areas.",
+      coreImportsArea: "core/ imports no area: '{{target}}' is in {{unit}}; only app/ composes the areas.",
       privateImport: "'{{target}}' is private to {{unit}}: import '{{entry}}' (the folder's public entry) instead.",
       testingInProduction: "'{{target}}' is a test helper; production code never imports core/testing.",
       cycle: 'Import cycle between folders: {{route}}.',
@@ -137,7 +140,7 @@ const rule = {
       const to = unitOf(targetRelative);
       if (!to || to === from) return;
       const data = { target: targetRelative, unit: to };
-      if (from.split('/')[0] === 'core' && from !== 'core/app' && isArea(to)) {
+      if (from.split('/')[0] === 'core' && (isArea(to) || to === APP)) {
         context.report({ node, messageId: 'coreImportsArea', data });
         return;
       }

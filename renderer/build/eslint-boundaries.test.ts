@@ -7,7 +7,8 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 // A small tree of folders, linted with the boundaries rule alone.
 const FILES: Record<string, string> = {
-  'core/app/App.ts': "import { ChatScreen } from '../../chat';\nexport const app = ChatScreen;\n",
+  'app/App.ts': "import { ChatScreen } from '../chat';\nexport const app = ChatScreen;\n",
+  'core/layout/Root.ts': "import { app } from '../../app/App';\nexport const root = app;\n",
   'core/layout/Rail.ts': "import { ChatScreen } from '../../chat';\nexport const rail = ChatScreen;\n",
   'core/a/one.ts': "import { two } from '../b/two';\nexport const one = two;\n",
   'core/b/two.ts': "import { one } from '../a/one';\nexport const two = () => one;\n",
@@ -49,7 +50,8 @@ afterAll(() => fs.rmSync(root, { recursive: true, force: true }));
 
 describe('folder boundaries', () => {
   it.each([
-    ['core/app/App.ts', null],
+    ['app/App.ts', null],
+    ['core/layout/Root.ts', "core/ imports no area: 'app/App.ts' is in app"],
     ['core/layout/Rail.ts', 'core/ imports no area'],
     ['core/a/one.ts', 'Import cycle between folders: core/a → core/b → core/a'],
     ['core/c/uses.ts', 'production code never imports core/testing'],

@@ -1,9 +1,9 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import css from './styles.css?inline';
-import { App } from './app/App';
-import { installGlobalErrorReporting } from './errors/clientErrors';
-import { RootErrorBoundary } from './errors/RootErrorBoundary';
+import css from '../core/styles.css?inline';
+import { App } from './App';
+import { installGlobalErrorReporting } from '../core/errors/clientErrors';
+import { RootErrorBoundary } from '../core/errors/RootErrorBoundary';
 
 // Reporting comes first so that failures during start are reported too.
 installGlobalErrorReporting();

@@ -1,6 +1,6 @@
-import type { NavigateDetail, View } from '../navigation/navigate';
-import type { AppPath } from '../navigation/resolveAppPath';
-import { isSettingsTab } from '../../settings';
+import type { NavigateDetail, View } from '../core/navigation/navigate';
+import type { AppPath } from '../core/navigation/resolveAppPath';
+import { isSettingsTab } from '../settings';
 
 export type { View };
 

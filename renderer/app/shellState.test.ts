@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { initialShellState, shellReducer, type ShellAction, type ShellState } from './shellState';
-import { resolveAppPath } from '../navigation/resolveAppPath';
+import { resolveAppPath } from '../core/navigation/resolveAppPath';
 
 function run(...actions: ShellAction[]): ShellState {
   return actions.reduce(shellReducer, initialShellState);
