@@ -19,6 +19,7 @@ import { applyThemeAtBoot } from '../core/theme/theme';
 import { startAutoUpdater } from '../core/updates/autoUpdater';
 import { UpdateBanner } from '../core/updates/UpdateBanner';
 import { initialFace } from '../core/boot/boot';
+import { chatSlots } from './chatSlots';
 import { bindRoomListRefresh } from './roomListRefresh';
 import { initialShellState, shellReducer } from './shellState';
 
@@ -143,6 +144,7 @@ export function App() {
                 conversationId={shell.chatTarget?.conversationId ?? null}
                 taskId={shell.chatTarget?.taskId ?? null}
                 onOpenLink={openLink}
+                slots={chatSlots}
               />
             )}
             {shell.view === 'knowledge' && (

@@ -6,26 +6,22 @@ import { useAuthStore } from '../core/session/useAuthStore';
 import { storage } from '../core/storage';
 import { toConversation, type Conversation } from '../core/stores/conversationRecord';
 import { useChatStore } from '../core/stores/useChatStore';
-import { readTaskAnswer, taskApi } from './approvals';
-import { chatSlots } from './chatSlots';
+import { RoomPanel, RuntimeDialog } from './members';
+import { NewRoomDialog } from './newRoom';
 import {
-  closeContentTab,
   fallbackRoom,
   groupClickTarget,
   mainChatTab,
-  MAIN_CHAT_TAB,
-  openTaskTab,
   readLastTab,
   RoomList,
-  taskTab,
   toChatListItem,
   useRoomList,
-  type ContentTab,
   type NewChatKind,
   type RoomRow,
 } from './rooms';
 import type { ChatSlots } from './slots';
 import { RoomView } from './RoomView';
+import { useContentTabs } from './useContentTabs';
 import type { ReportTarget } from './timeline';
 import styles from './ChatScreen.module.css';
 
@@ -33,7 +29,7 @@ export interface ChatScreenProps {
   conversationId: string | null;
   taskId: string | null;
   onOpenLink: (path: string) => void;
-  /** Other folders' parts of the screen; the app's own composition by default. */
+  /** Other areas' parts of the screen, given by the app's composition; without them their places stay empty. */
   slots?: ChatSlots;
 }
 
@@ -51,7 +47,9 @@ function useWideWindow(): boolean {
   return wide;
 }
 
-export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlots }: ChatScreenProps) {
+const NO_SLOTS: ChatSlots = {};
+
+export function ChatScreen({ conversationId, taskId, onOpenLink, slots = NO_SLOTS }: ChatScreenProps) {
   const conversations = useChatStore((s) => s.conversations);
   const user = useAuthStore((s) => s.user);
   const userId = (user && typeof user.id === 'string' ? user.id : null) ?? storage.userId.get();
@@ -62,8 +60,6 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
   // Without a chosen room: the stored one once the list holds it, else the first root room.
   const openId = chosenId ?? fallbackRoom(items, storage.selectedChatId.get());
   const list = useRoomList(conversations);
-  const [contentTabs, setContentTabs] = useState<ContentTab[]>([]);
-  const [activeTab, setActiveTab] = useState(MAIN_CHAT_TAB);
   const [blocked, setBlocked] = useState<ReadonlySet<string>>(new Set());
   const [blockedVersion, setBlockedVersion] = useState(0);
   const [panelOpen, setPanelOpen] = useState(() => storage.roomPanelOpen.get() === true);
@@ -78,18 +74,20 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
   const [report, setReport] = useState<ReportTarget | null>(null);
   const wide = useWideWindow();
 
+  const contentTabs = useContentTabs(taskId, openId, setChosenId);
+  const { reset: resetTabs } = contentTabs;
   const openRef = useRef(openId);
   useLayoutEffect(() => {
     openRef.current = openId;
   });
   // Another room closes the task tabs and shows its chat.
-  const open = useCallback((id: string | null) => {
-    if (id !== openRef.current) {
-      setContentTabs([]);
-      setActiveTab(MAIN_CHAT_TAB);
-    }
-    setChosenId(id);
-  }, []);
+  const open = useCallback(
+    (id: string | null) => {
+      if (id !== openRef.current) resetTabs();
+      setChosenId(id);
+    },
+    [resetTabs],
+  );
 
   useEffect(() => {
     if (openId) storage.selectedChatId.set(openId);
@@ -112,36 +110,14 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
       });
   }, [userId, blockedVersion, blockedGuard]);
 
-  // A task deep link opens its room and a tab for the task.
-  const taskLinkGuard = useLatestGuard();
-  useEffect(() => {
-    if (!taskId) return;
-    const ticket = taskLinkGuard.next();
-    taskApi
-      .getTask(taskId, ticket.signal)
-      .then((answer) => {
-        if (!ticket.isCurrent()) return;
-        const task = readTaskAnswer(answer);
-        if (task?.conversationId) open(task.conversationId);
-        setContentTabs((tabs) => openTaskTab(tabs, taskTab(taskId, task?.title)));
-        setActiveTab(`task-${taskId}`);
-      })
-      .catch(() => {
-        if (!ticket.isCurrent()) return;
-        setContentTabs((tabs) => openTaskTab(tabs, taskTab(taskId, undefined)));
-        setActiveTab(`task-${taskId}`);
-      });
-    return () => taskLinkGuard.cancel();
-  }, [taskId, open, taskLinkGuard]);
-
   const conversation: Conversation | null = useMemo(() => {
     if (!openId) return null;
     return conversations.find((c) => c.id === openId) ?? toConversation({ id: openId });
   }, [conversations, openId]);
 
   const tabsWithMain = useMemo(
-    () => [mainChatTab(conversation?.name ?? ''), ...contentTabs],
-    [conversation?.name, contentTabs],
+    () => [mainChatTab(conversation?.name ?? ''), ...contentTabs.tabs],
+    [conversation?.name, contentTabs.tabs],
   );
 
   const onOpenRow = useCallback(
@@ -150,20 +126,6 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
       open(row.hasTabs ? groupClickTarget(row.item.id, tabs, openId, readLastTab(row.item.id)) : row.item.id);
     },
     [list.groups, openId, open],
-  );
-
-  const openTask = useCallback((id: string, title?: string) => {
-    setContentTabs((tabs) => openTaskTab(tabs, taskTab(id, title)));
-    setActiveTab(`task-${id}`);
-  }, []);
-
-  const closeTab = useCallback(
-    (id: string) => {
-      const next = closeContentTab(contentTabs, activeTab, id);
-      setContentTabs(next.tabs);
-      setActiveTab(next.active);
-    },
-    [contentTabs, activeTab],
   );
 
   const togglePanel = () =>
@@ -177,16 +139,7 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
       ? activeTasks.count
       : (conversation?.activeTaskCount ?? 0);
 
-  const {
-    ChannelSection,
-    ChannelView,
-    CreateChannelDialog,
-    NewRoomDialog,
-    RuntimeSettingsDialog,
-    RoomPanel,
-    KnowledgeCardDialog,
-    ReportDialog,
-  } = slots;
+  const { ChannelSection, ChannelView, CreateChannelDialog, KnowledgeCardDialog, ReportDialog } = slots;
 
   const onCreated = (id: string) => {
     setNewChat(null);
@@ -234,22 +187,19 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
             list={list}
             blocked={blocked}
             reloadKey={blockedVersion}
-            slots={slots}
             contentTabs={tabsWithMain}
-            activeTab={activeTab}
-            onActivateTab={setActiveTab}
-            onCloseTab={closeTab}
+            activeTab={contentTabs.active}
+            onActivateTab={contentTabs.activate}
+            onCloseTab={contentTabs.close}
             onOpenRoom={open}
             panelToggle={wide ? { open: panelOpen, activeTaskCount, onToggle: togglePanel } : null}
             onBlockedChange={() => setBlockedVersion((n) => n + 1)}
             onLeft={() => open(null)}
-            onOpenRuntime={RuntimeSettingsDialog ? () => setRuntimeFor(conversation.id) : undefined}
+            onOpenRuntime={() => setRuntimeFor(conversation.id)}
             onOpenKnowledge={KnowledgeCardDialog ? setKnowledgeCard : undefined}
             onReport={ReportDialog ? setReport : undefined}
             onNavigate={onOpenLink}
-            onTaskStatus={(id, status) =>
-              setContentTabs((tabs) => tabs.map((t) => (t.taskId === id ? { ...t, status } : t)))
-            }
+            onTaskStatus={contentTabs.setTaskStatus}
           />
         ) : (
           <div className={styles.noRoom}>
@@ -258,23 +208,23 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
           </div>
         )}
       </section>
-      {wide && panelOpen && conversation && RoomPanel && (
+      {wide && panelOpen && conversation && (
         <aside className={styles.panel} aria-label="이 방의 작업·자료">
           <RoomPanel
             conversation={conversation}
-            onOpenTask={openTask}
+            onOpenTask={contentTabs.openTask}
             onActiveTaskCount={(count) => setActiveTasks({ room: conversation.id, count })}
             onNavigate={onOpenLink}
             onClose={togglePanel}
           />
         </aside>
       )}
-      {(newChat === 'people' || newChat === 'agent') && NewRoomDialog && (
+      {(newChat === 'people' || newChat === 'agent') && (
         <NewRoomDialog kind={newChat} onClose={() => setNewChat(null)} onCreated={onCreated} />
       )}
       {newChat === 'channel' && CreateChannelDialog && <CreateChannelDialog onClose={() => setNewChat(null)} />}
-      {runtimeFor !== null && runtimeFor === openId && conversation && RuntimeSettingsDialog && (
-        <RuntimeSettingsDialog conversation={conversation} onClose={() => setRuntimeFor(null)} />
+      {runtimeFor !== null && runtimeFor === openId && conversation && (
+        <RuntimeDialog conversation={conversation} onClose={() => setRuntimeFor(null)} />
       )}
       {knowledgeCard && KnowledgeCardDialog && (
         <KnowledgeCardDialog cardId={knowledgeCard} onClose={() => setKnowledgeCard(null)} />

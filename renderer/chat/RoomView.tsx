@@ -17,7 +17,8 @@ import {
   type RoomListModel,
   type RoomTab,
 } from './rooms';
-import type { ChatSlots } from './slots';
+import { TaskDetail } from './approvals';
+import { MembersMenu } from './members';
 import {
   Composer,
   createShownReader,
@@ -37,7 +38,6 @@ export interface RoomViewProps {
   list: RoomListModel;
   blocked: ReadonlySet<string>;
   reloadKey: number;
-  slots: ChatSlots;
   contentTabs: readonly ContentTab[];
   activeTab: string;
   onActivateTab: (id: string) => void;
@@ -137,7 +137,6 @@ export function RoomView(props: RoomViewProps) {
     () => list.items.map((item) => ({ id: item.id, name: item.name, isVane: item.type === 'vane' })),
     [list.items],
   );
-  const { MembersMenu, TaskDetail } = props.slots;
 
   return (
     <>
@@ -149,20 +148,18 @@ export function RoomView(props: RoomViewProps) {
         onCreateTab={() => void createTab()}
         panelToggle={props.panelToggle}
         membersMenu={
-          MembersMenu ? (
-            <MembersMenu
-              conversation={c}
-              blockedUserIds={props.blocked}
-              onBlockedChange={props.onBlockedChange}
-              onLeft={props.onLeft}
-              onNavigate={props.onNavigate}
-              onReport={
-                props.onReport
-                  ? (member) => props.onReport?.({ ...member, messageId: '', messageContent: '' })
-                  : undefined
-              }
-            />
-          ) : undefined
+          <MembersMenu
+            conversation={c}
+            blockedUserIds={props.blocked}
+            onBlockedChange={props.onBlockedChange}
+            onLeft={props.onLeft}
+            onNavigate={props.onNavigate}
+            onReport={
+              props.onReport
+                ? (member) => props.onReport?.({ ...member, messageId: '', messageContent: '' })
+                : undefined
+            }
+          />
         }
         onOpenRuntime={props.onOpenRuntime}
       />
@@ -187,7 +184,7 @@ export function RoomView(props: RoomViewProps) {
       />
       {activeTask && (
         <div className={styles.task} data-task-detail={activeTask.taskId}>
-          {TaskDetail && activeTask.taskId && (
+          {activeTask.taskId && (
             <TaskDetail
               taskId={activeTask.taskId}
               conversationId={room}

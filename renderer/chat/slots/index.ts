@@ -1,9 +1,11 @@
-// Public entry of this folder: the props of every part other folders plug into the chat screen.
+// Public entry of this folder: the props of the parts other areas plug into the chat screen, and of the chat
+// folders' own parts that those areas' props are shaped after.
 import type { ComponentType } from 'react';
 import type { Conversation } from '../../core/stores/conversationRecord';
 
-// What other folders put into the chat screen. Each slot is optional: the
-// screen works without it and shows the slot's place empty.
+// What other areas put into the chat screen (the app's composition fills
+// them). Each slot is optional: the screen works without it and shows the
+// slot's place empty.
 
 export interface ChannelSectionProps {
   search: string;
@@ -83,11 +85,6 @@ export interface ChatSlots {
   ChannelSection?: ComponentType<ChannelSectionProps>;
   ChannelView?: ComponentType<ChannelViewProps>;
   CreateChannelDialog?: ComponentType<CreateChannelDialogProps>;
-  NewRoomDialog?: ComponentType<NewRoomDialogProps>;
-  MembersMenu?: ComponentType<MembersMenuProps>;
-  RuntimeSettingsDialog?: ComponentType<RuntimeSettingsDialogProps>;
-  RoomPanel?: ComponentType<RoomPanelProps>;
-  TaskDetail?: ComponentType<TaskDetailProps>;
   KnowledgeCardDialog?: ComponentType<KnowledgeCardDialogProps>;
   ReportDialog?: ComponentType<ReportDialogProps>;
 }
