@@ -144,4 +144,24 @@ describe('MarkdownView text', () => {
     expect(paragraphs).toBeLessThan(200);
     expect(view.querySelector('button')?.textContent).toContain('나머지 내용 더 보기');
   });
+
+  it.each([70_000, 200_000, 400_000])('reaches the text after a fenced block of %i characters', async (size) => {
+    const line = 'x'.repeat(99) + '\n';
+    const view = mount({ text: `앞 문단\n\n\`\`\`\n${line.repeat(size / line.length)}\`\`\`\n\n뒤 문단\n` });
+    const click = (label: string) => {
+      const button = [...view.querySelectorAll('button')].find((b) => b.textContent?.includes(label));
+      if (button) act(() => button.click());
+      return button !== undefined;
+    };
+    await vi.waitFor(
+      async () => {
+        click('나머지 내용 더 보기');
+        click('줄 더 보기');
+        await act(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+        expect([...view.querySelectorAll('p')].map((p) => p.textContent)).toEqual(['앞 문단', '뒤 문단']);
+      },
+      { timeout: 4000 },
+    );
+    expect(view.querySelector('pre')!.textContent).toHaveLength(size);
+  });
 });

@@ -279,11 +279,13 @@ export const MarkdownView = memo(function MarkdownView({
     [idPrefix],
   );
 
+  // Keyed on `parts` as well: a part that ends inside one long code block
+  // reveals nothing new, and the next part must still follow.
   useEffect(() => {
     if (!revealing || hidden === 0) return;
     const frame = window.requestAnimationFrame(() => setParts((value) => value + 1));
     return () => window.cancelAnimationFrame(frame);
-  }, [revealing, hidden]);
+  }, [revealing, hidden, parts]);
 
   const classes = [styles.markdown, compact ? styles.compact : '', className ?? ''].filter(Boolean).join(' ');
   return (
