@@ -91,6 +91,32 @@ export function isHttpUrl(text: string): boolean {
   return /^https?:\/\//i.test(text.trim());
 }
 
+/** Longer login addresses are refused: no login page needs more, and the system browser takes less. */
+export const MAX_LOGIN_ADDRESS_LENGTH = 16_384;
+
+// Control characters and white space inside the address: the URL parser
+// would silently drop some of them and open another address than was given.
+const UNSAFE_IN_ADDRESS = /[\u0000-\u001f\u007f-\u009f\s]/u;
+
+/**
+ * The login address a service answer names, in the form every opener takes
+ * (scheme in lower case, quotes escaped), or null when it is not one web
+ * address that can be opened as it was given.
+ */
+export function loginAddress(raw: string): string | null {
+  const text = raw.trim();
+  if (text.length === 0 || text.length > MAX_LOGIN_ADDRESS_LENGTH || UNSAFE_IN_ADDRESS.test(text)) return null;
+  if (!isHttpUrl(text)) return null;
+  let url: URL;
+  try {
+    url = new URL(text);
+  } catch {
+    return null;
+  }
+  if ((url.protocol !== 'http:' && url.protocol !== 'https:') || url.hostname === '') return null;
+  return url.href;
+}
+
 export interface DirectDraft {
   transport: 'http' | 'stdio';
   name: string;
