@@ -15,6 +15,7 @@ import {
   moderationApi,
   openTaskTab,
   readBlockedIds,
+  withBlocked,
   readLastTab,
   RoomList,
   taskTab,
@@ -100,6 +101,7 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
   }, [openId, items.length]);
   useEffect(() => () => useChatStore.getState().setOpenConversationId(null), []);
 
+  // Read once per signed-in user; a block or unblock here updates the set itself.
   const blockedGuard = useLatestGuard();
   useEffect(() => {
     if (!userId) return;
@@ -111,7 +113,11 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
         console.warn('[chat] blocked users load failed:', error);
         if (ticket.isCurrent()) setBlocked(new Set());
       });
-  }, [userId, blockedVersion, blockedGuard]);
+  }, [userId, blockedGuard]);
+  const changeBlocked = useCallback((memberId: string, isBlocked: boolean) => {
+    setBlocked((set) => withBlocked(set, memberId, isBlocked));
+    setBlockedVersion((n) => n + 1);
+  }, []);
 
   // A task deep link opens its room and a tab for the task.
   useEffect(() => {
@@ -244,7 +250,7 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
             onCloseTab={closeTab}
             onOpenRoom={open}
             panelToggle={wide ? { open: panelOpen, activeTaskCount, onToggle: togglePanel } : null}
-            onBlockedChange={() => setBlockedVersion((n) => n + 1)}
+            onBlockedChange={changeBlocked}
             onLeft={() => open(null)}
             onOpenRuntime={RuntimeSettingsDialog ? () => setRuntimeFor(conversation.id) : undefined}
             onOpenKnowledge={KnowledgeCardDialog ? setKnowledgeCard : undefined}

@@ -20,7 +20,8 @@ import styles from './members.module.css';
 export interface MembersMenuProps {
   conversation: Conversation;
   blockedUserIds: ReadonlySet<string>;
-  onBlockedChange: () => void;
+  /** A member was blocked (true) or unblocked (false). */
+  onBlockedChange: (userId: string, blocked: boolean) => void;
   onLeft: () => void;
   /** Opens the report dialog for a member (when the screen has one). */
   onReport?: (member: { userId: string; userName: string; conversationId: string }) => void;
@@ -104,7 +105,7 @@ export function MembersMenu({
     setError(null);
     try {
       await moderationApi.unblock(member.id);
-      onBlockedChange();
+      onBlockedChange(member.id, false);
     } catch (e) {
       setError(userFacingError(e, '처리에 실패했어요.'));
     } finally {
@@ -117,7 +118,7 @@ export function MembersMenu({
     setError(null);
     try {
       await moderationApi.block(member.id);
-      onBlockedChange();
+      onBlockedChange(member.id, true);
       setConfirm(null);
     } catch (e) {
       setError(userFacingError(e, '처리에 실패했어요.'));

@@ -18,6 +18,15 @@ export const tasksApi = {
 };
 
 /** Ids of blocked users from the answer (a list of users, or of ids). */
+/** The blocked set after one block (true) or unblock (false). */
+export function withBlocked(set: ReadonlySet<string>, userId: string, blocked: boolean): ReadonlySet<string> {
+  if (set.has(userId) === blocked) return set;
+  const next = new Set(set);
+  if (blocked) next.add(userId);
+  else next.delete(userId);
+  return next;
+}
+
 export function readBlockedIds(answer: unknown): Set<string> {
   const list = Array.isArray(answer)
     ? answer

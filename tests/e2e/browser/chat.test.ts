@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { localStorageOf, startHarness, tokenRenewed, type Harness } from './harness.ts';
+import { localStorageOf, startHarness, tokenRenewed, type Harness, type OpenOptions } from './harness.ts';
 
 let h: Harness;
 let token: string;
@@ -24,8 +24,8 @@ beforeEach(async () => {
   token = ((await answer.json()) as { accessToken: string }).accessToken;
 });
 
-async function signedIn(storage: Record<string, string> = {}): Promise<Page> {
-  const page = await h.open({ apiUrl: h.service.apiUrl, authToken: token, ...storage });
+async function signedIn(storage: Record<string, string> = {}, options: OpenOptions = {}): Promise<Page> {
+  const page = await h.open({ apiUrl: h.service.apiUrl, authToken: token, ...storage }, options);
   await page.locator('[data-room-row]').first().waitFor();
   // The renewal reconnects the real-time connection, so it comes first.
   await tokenRenewed(page, token);
@@ -334,5 +334,37 @@ describe('people rooms', () => {
     );
     const href = await bubble.locator('a').first().getAttribute('href');
     assert.equal(href, 'https://ex.com/my_page_v2');
+  });
+});
+
+describe('blocking from the members menu', () => {
+  it('hides a blocked member at once and keeps them hidden when the block list cannot be read again', async () => {
+    let blockListReads = 0;
+    const page = await signedIn(
+      { selectedChatId: 'c-team' },
+      {
+        beforeLoad: (p) =>
+          p.route('**/api/user/blocks', (route) =>
+            ++blockListReads === 1
+              ? route.continue()
+              : route.fulfill({ status: 500, json: { message: '잠시 뒤 다시 시도해 주세요' } }),
+          ),
+      },
+    );
+    const minji = page.locator('[data-message-id="m-team-1"]');
+    await minji.waitFor();
+    await page.getByRole('button', { name: '대화 상대 관리' }).click();
+    const member = page.locator('[data-member="u-minji"]');
+    await member.getByRole('button', { name: '차단', exact: true }).click();
+    const confirm = page.locator('[data-members-menu] div', { hasText: '김민지 님을 차단할까요?' }).last();
+    await confirm.getByRole('button', { name: '차단', exact: true }).click();
+    await member.getByText('차단됨').waitFor();
+    await minji.waitFor({ state: 'detached' });
+    await page.locator('[data-message-id="m-team-2"]').waitFor();
+    assert.equal(blockListReads, 1, 'the block list is read once per sign-in, not after a block');
+
+    await member.getByRole('button', { name: '차단 해제' }).click();
+    await minji.waitFor();
+    assert.equal(blockListReads, 1, 'nor after an unblock');
   });
 });
