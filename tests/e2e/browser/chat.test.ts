@@ -343,12 +343,13 @@ describe('blocking from the members menu', () => {
     const page = await signedIn(
       { selectedChatId: 'c-team' },
       {
-        beforeLoad: (p) =>
-          p.route('**/api/user/blocks', (route) =>
+        beforeLoad: async (p) => {
+          await p.route('**/api/user/blocks', (route) =>
             ++blockListReads === 1
               ? route.continue()
               : route.fulfill({ status: 500, json: { message: '잠시 뒤 다시 시도해 주세요' } }),
-          ),
+          );
+        },
       },
     );
     const minji = page.locator('[data-message-id="m-team-1"]');
