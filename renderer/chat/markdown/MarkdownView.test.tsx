@@ -52,15 +52,19 @@ describe('MarkdownView links', () => {
     expect(openExternal).toHaveBeenCalledWith('https://ex.com/a');
   });
 
-  it('sends app paths to the in-app navigation and leaves a filtered address inert', () => {
+  it('sends app paths to the in-app navigation and shows a link with nowhere to go as its text', () => {
     const onNavigate = vi.fn();
-    const view = mount({ text: '[설정](/settings) [x](javascript:alert(1))', onNavigate });
-    const [inside, unsafe] = [...view.querySelectorAll('a')];
-    act(() => inside.click());
+    const view = mount({
+      text: '[설정](/settings) [x](javascript:alert(1)) [상대](docs/a) [채팅](irc://irc.example/c) [앵커](#위) [메일](MAILTO:a@b.example)',
+      onNavigate,
+    });
+    const links = [...view.querySelectorAll('a')];
+    expect(links.map((a) => a.textContent)).toEqual(['설정', '메일']);
+    act(() => links[0].click());
     expect(onNavigate).toHaveBeenCalledWith('/settings');
-    expect(unsafe.hasAttribute('href')).toBe(false);
-    act(() => unsafe.click());
-    expect(openExternal).not.toHaveBeenCalled();
+    expect(view.textContent).toContain('설정 x 상대 채팅 앵커 메일');
+    act(() => links[1].click());
+    expect(openExternal).toHaveBeenCalledWith('MAILTO:a@b.example');
   });
 
   it('shows an image with a filtered address as its text', () => {

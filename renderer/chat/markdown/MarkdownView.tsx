@@ -1,6 +1,6 @@
 import { memo, useEffect, useId, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { openExternal } from '../../core/bridge';
-import { isAppPath } from './address';
+import { isAppPath, linkTarget } from './address';
 import { prefixEnd } from './prefix';
 import { CodeBlock } from './CodeBlock';
 import { sizeOf, treeOf, updateDocument, type MdBlock, type MdDocument } from './document';
@@ -34,12 +34,10 @@ interface RenderContext {
 function openLink(event: MouseEvent<HTMLAnchorElement>, href: string, context: RenderContext): void {
   if (event.type === 'auxclick' && event.button !== 1) return;
   event.preventDefault();
-  if (!href) return;
   if (isAppPath(href)) {
     context.onNavigate?.(href);
     return;
   }
-  if (href.startsWith('#')) return;
   void openExternal(href);
 }
 
@@ -74,11 +72,12 @@ function renderNode(node: MdNode, key: number, context: RenderContext): ReactNod
       );
     case 'link': {
       const href = node.href;
+      if (linkTarget(href) === null) return <span key={key}>{children()}</span>;
       return (
         <a
           key={key}
           className={styles.link}
-          href={href || undefined}
+          href={href}
           title={node.title || undefined}
           target="_blank"
           rel="noopener noreferrer"
