@@ -179,7 +179,7 @@ export function MembersMenu({
                 <div className={styles.memberRow} data-member={member.id}>
                   <Avatar member={member} />
                   <span className={styles.name}>
-                    {name}
+                    <bdi>{name}</bdi>
                     {roleLabel(member.role) && <span className={styles.chip}>{roleLabel(member.role)}</span>}
                     {blocked && <span className={styles.chip}>차단됨</span>}
                   </span>
@@ -212,7 +212,9 @@ export function MembersMenu({
                 </div>
                 {confirm?.kind === 'block' && confirm.member.id === member.id && (
                   <div className={styles.confirm}>
-                    <span>{name} 님을 차단할까요? 차단하면 이 사용자의 메시지가 내 화면에 보이지 않아요.</span>
+                    <span>
+                      <bdi>{name}</bdi> 님을 차단할까요? 차단하면 이 사용자의 메시지가 내 화면에 보이지 않아요.
+                    </span>
                     <div className={styles.buttons}>
                       <button type="button" className={styles.small} onClick={() => setConfirm(null)}>
                         취소
