@@ -96,7 +96,13 @@ export const MAX_LOGIN_ADDRESS_LENGTH = 16_384;
 
 // Control characters and white space inside the address: the URL parser
 // would silently drop some of them and open another address than was given.
-const UNSAFE_IN_ADDRESS = /[\u0000-\u001f\u007f-\u009f\s]/u;
+function hasUnsafeCharacter(text: string): boolean {
+  for (const char of text) {
+    const code = char.codePointAt(0)!;
+    if (code <= 0x1f || (code >= 0x7f && code <= 0x9f) || /\s/u.test(char)) return true;
+  }
+  return false;
+}
 
 /**
  * The login address a service answer names, in the form every opener takes
@@ -105,7 +111,7 @@ const UNSAFE_IN_ADDRESS = /[\u0000-\u001f\u007f-\u009f\s]/u;
  */
 export function loginAddress(raw: string): string | null {
   const text = raw.trim();
-  if (text.length === 0 || text.length > MAX_LOGIN_ADDRESS_LENGTH || UNSAFE_IN_ADDRESS.test(text)) return null;
+  if (text.length === 0 || text.length > MAX_LOGIN_ADDRESS_LENGTH || hasUnsafeCharacter(text)) return null;
   if (!isHttpUrl(text)) return null;
   let url: URL;
   try {
