@@ -2,6 +2,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { MarkdownView, type MarkdownViewProps } from './MarkdownView';
+import { keptPictures } from './pictures';
 import { TOKEN_COLOR } from './tokenize';
 
 const openExternal = vi.hoisted(() => vi.fn(async (_url: string) => undefined));
@@ -65,6 +66,17 @@ describe('MarkdownView links', () => {
     expect(view.textContent).toContain('설정 x 상대 채팅 앵커 메일');
     act(() => links[1].click());
     expect(openExternal).toHaveBeenCalledWith('MAILTO:a@b.example');
+  });
+
+  it('keeps one loaded image per remote picture address, across drawings', () => {
+    const text = '![a](https://pics.example/a.png) ![b](/local.png) ![a again](https://pics.example/a.png)';
+    mount({ text });
+    act(() => root?.unmount());
+    mount({ text: `다시\n\n${text}` });
+    expect(container.querySelectorAll('img')).toHaveLength(3);
+    expect(keptPictures().filter((src) => src.startsWith('https://pics.example/'))).toEqual([
+      'https://pics.example/a.png',
+    ]);
   });
 
   it('shows an image with a filtered address as its text', () => {

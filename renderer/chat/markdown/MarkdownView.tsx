@@ -3,6 +3,7 @@ import { openExternal } from '../../core/bridge';
 import { isAppPath, linkTarget } from './address';
 import { prefixEnd } from './prefix';
 import { CodeBlock } from './CodeBlock';
+import { keepPicture } from './pictures';
 import { sizeOf, treeOf, updateDocument, type MdBlock, type MdDocument } from './document';
 import type { MdNode } from './tree';
 import styles from './markdown.module.css';
@@ -44,6 +45,21 @@ function openLink(event: MouseEvent<HTMLAnchorElement>, href: string, context: R
 function scrollToId(event: MouseEvent<HTMLAnchorElement>, id: string): void {
   event.preventDefault();
   document.getElementById(id)?.scrollIntoView({ block: 'nearest', behavior: 'smooth' });
+}
+
+function Picture({ src, alt, title }: { src: string; alt: string; title: string }) {
+  useEffect(() => keepPicture(src), [src]);
+  return (
+    <img
+      className={styles.image}
+      src={src}
+      alt={alt}
+      title={title || undefined}
+      loading="lazy"
+      decoding="async"
+      referrerPolicy="no-referrer"
+    />
+  );
 }
 
 function renderChildren(nodes: MdNode[], context: RenderContext): ReactNode[] {
@@ -91,16 +107,7 @@ function renderNode(node: MdNode, key: number, context: RenderContext): ReactNod
     }
     case 'image':
       return node.src ? (
-        <img
-          key={key}
-          className={styles.image}
-          src={node.src}
-          alt={node.alt}
-          title={node.title || undefined}
-          loading="lazy"
-          decoding="async"
-          referrerPolicy="no-referrer"
-        />
+        <Picture key={key} src={node.src} alt={node.alt} title={node.title} />
       ) : (
         <span key={key}>{node.alt}</span>
       );

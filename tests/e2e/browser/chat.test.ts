@@ -1,4 +1,6 @@
 import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
 import { localStorageOf, startHarness, tokenRenewed, type Harness, type OpenOptions } from './harness.ts';
@@ -367,5 +369,56 @@ describe('blocking from the members menu', () => {
     await member.getByRole('button', { name: '차단 해제' }).click();
     await minji.waitFor();
     assert.equal(blockListReads, 1, 'nor after an unblock');
+  });
+});
+
+describe('remote pictures', () => {
+  it('fetches a picture once per address while the app runs, however often its message is drawn again', async () => {
+    // One transparent pixel, on another origin, that forbids caching as some picture hosts do.
+    const pixel = Buffer.from(
+      'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==',
+      'base64',
+    );
+    const fetched: string[] = [];
+    const pictures = createServer((req, res) => {
+      fetched.push(req.url ?? '');
+      res.writeHead(200, { 'Content-Type': 'image/png', 'Cache-Control': 'no-store' }).end(pixel);
+    });
+    await new Promise<void>((resolve) => pictures.listen(0, '127.0.0.1', resolve));
+    const address = `http://127.0.0.1:${(pictures.address() as AddressInfo).port}/chart.png`;
+    try {
+      const page = await signedIn(
+        { selectedChatId: 'c-hana' },
+        {
+          beforeLoad: async (p) => {
+            await p.route('**/api/conversations/c-hana/messages?*', async (route) => {
+              const response = await route.fetch();
+              const history = (await response.json()) as Record<string, unknown>[];
+              const last = history.at(-1)!;
+              const picture = {
+                ...last,
+                id: 'm-picture',
+                senderId: 'ai-vane',
+                content: `차트예요\n\n![차트](${address})`,
+              };
+              await route.fulfill({ response, json: [...history, picture] });
+            });
+          },
+        },
+      );
+      const shown = () => page.locator('[data-message-id="m-picture"] img');
+      for (let round = 0; round < 3; round++) {
+        await shown().waitFor();
+        await page.waitForFunction(
+          () => (document.querySelector('[data-message-id="m-picture"] img') as HTMLImageElement | null)?.complete,
+        );
+        await openRoom(page, '프로젝트 팀');
+        await row(page, '하나').click();
+      }
+      await shown().waitFor();
+      assert.deepEqual(fetched, ['/chart.png'], 'one fetch of the picture');
+    } finally {
+      await new Promise<void>((resolve) => pictures.close(() => resolve()));
+    }
   });
 });
