@@ -12,6 +12,7 @@ import {
   fallbackRoom,
   groupClickTarget,
   mainChatTab,
+  withBlocked,
   readLastTab,
   RoomList,
   toChatListItem,
@@ -97,6 +98,7 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = NO_SLOT
   }, [openId, items.length]);
   useEffect(() => () => useChatStore.getState().setOpenConversationId(null), []);
 
+  // Read once per signed-in user; a block or unblock here updates the set itself.
   const blockedGuard = useLatestGuard();
   useEffect(() => {
     if (!userId) return;
@@ -108,7 +110,11 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = NO_SLOT
         console.warn('[chat] blocked users load failed:', error);
         if (ticket.isCurrent()) setBlocked(new Set());
       });
-  }, [userId, blockedVersion, blockedGuard]);
+  }, [userId, blockedGuard]);
+  const changeBlocked = useCallback((memberId: string, isBlocked: boolean) => {
+    setBlocked((set) => withBlocked(set, memberId, isBlocked));
+    setBlockedVersion((n) => n + 1);
+  }, []);
 
   const conversation: Conversation | null = useMemo(() => {
     if (!openId) return null;
@@ -193,7 +199,7 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = NO_SLOT
             onCloseTab={contentTabs.close}
             onOpenRoom={open}
             panelToggle={wide ? { open: panelOpen, activeTaskCount, onToggle: togglePanel } : null}
-            onBlockedChange={() => setBlockedVersion((n) => n + 1)}
+            onBlockedChange={changeBlocked}
             onLeft={() => open(null)}
             onOpenRuntime={() => setRuntimeFor(conversation.id)}
             onOpenKnowledge={KnowledgeCardDialog ? setKnowledgeCard : undefined}

@@ -44,7 +44,8 @@ export interface RoomViewProps {
   onCloseTab: (id: string) => void;
   onOpenRoom: (id: string) => void;
   panelToggle: { open: boolean; activeTaskCount: number; onToggle: () => void } | null;
-  onBlockedChange: () => void;
+  /** A member was blocked (true) or unblocked (false). */
+  onBlockedChange: (userId: string, blocked: boolean) => void;
   onLeft: () => void;
   onOpenRuntime: (() => void) | undefined;
   onOpenKnowledge: ((cardId: string) => void) | undefined;

@@ -251,7 +251,7 @@ function ArtifactRow({
       <div className={styles.rowHead} style={{ cursor: 'default' }}>
         {icon}
         <span style={{ flex: 1, minWidth: 0 }}>
-          {artifact.title}
+          <bdi>{artifact.title}</bdi>
           {failed && <div className={styles.error}>파일을 열지 못했어요.</div>}
         </span>
         {action}
@@ -409,7 +409,7 @@ export function TaskDetail({ taskId, onClose, onNavigate, onStatusChange, onAppr
     <div className={styles.detailWrap} data-task-view={taskId}>
       <div className={styles.detail}>
         <div className={styles.detailHead}>
-          <span className={styles.detailTitle}>{task?.title || '작업 상세'}</span>
+          <bdi className={styles.detailTitle}>{task?.title || '작업 상세'}</bdi>
           {task && <StatusChip status={task.status} />}
           <button type="button" className={styles.button} onClick={onClose}>
             닫기

@@ -2,6 +2,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { MarkdownView, type MarkdownViewProps } from './MarkdownView';
+import { keptPictures } from './pictures';
 import { TOKEN_COLOR } from './tokenize';
 
 const openExternal = vi.hoisted(() => vi.fn(async (_url: string) => undefined));
@@ -52,15 +53,30 @@ describe('MarkdownView links', () => {
     expect(openExternal).toHaveBeenCalledWith('https://ex.com/a');
   });
 
-  it('sends app paths to the in-app navigation and leaves a filtered address inert', () => {
+  it('sends app paths to the in-app navigation and shows a link with nowhere to go as its text', () => {
     const onNavigate = vi.fn();
-    const view = mount({ text: '[설정](/settings) [x](javascript:alert(1))', onNavigate });
-    const [inside, unsafe] = [...view.querySelectorAll('a')];
-    act(() => inside.click());
+    const view = mount({
+      text: '[설정](/settings) [x](javascript:alert(1)) [상대](docs/a) [채팅](irc://irc.example/c) [앵커](#위) [메일](MAILTO:a@b.example)',
+      onNavigate,
+    });
+    const links = [...view.querySelectorAll('a')];
+    expect(links.map((a) => a.textContent)).toEqual(['설정', '메일']);
+    act(() => links[0].click());
     expect(onNavigate).toHaveBeenCalledWith('/settings');
-    expect(unsafe.hasAttribute('href')).toBe(false);
-    act(() => unsafe.click());
-    expect(openExternal).not.toHaveBeenCalled();
+    expect(view.textContent).toContain('설정 x 상대 채팅 앵커 메일');
+    act(() => links[1].click());
+    expect(openExternal).toHaveBeenCalledWith('MAILTO:a@b.example');
+  });
+
+  it('keeps one loaded image per remote picture address, across drawings', () => {
+    const text = '![a](https://pics.example/a.png) ![b](/local.png) ![a again](https://pics.example/a.png)';
+    mount({ text });
+    act(() => root?.unmount());
+    mount({ text: `다시\n\n${text}` });
+    expect(container.querySelectorAll('img')).toHaveLength(3);
+    expect(keptPictures().filter((src) => src.startsWith('https://pics.example/'))).toEqual([
+      'https://pics.example/a.png',
+    ]);
   });
 
   it('shows an image with a filtered address as its text', () => {
@@ -143,5 +159,25 @@ describe('MarkdownView text', () => {
     expect(paragraphs).toBeGreaterThan(0);
     expect(paragraphs).toBeLessThan(200);
     expect(view.querySelector('button')?.textContent).toContain('나머지 내용 더 보기');
+  });
+
+  it.each([70_000, 200_000, 400_000])('reaches the text after a fenced block of %i characters', async (size) => {
+    const line = 'x'.repeat(99) + '\n';
+    const view = mount({ text: `앞 문단\n\n\`\`\`\n${line.repeat(size / line.length)}\`\`\`\n\n뒤 문단\n` });
+    const click = (label: string) => {
+      const button = [...view.querySelectorAll('button')].find((b) => b.textContent?.includes(label));
+      if (button) act(() => button.click());
+      return button !== undefined;
+    };
+    await vi.waitFor(
+      async () => {
+        click('나머지 내용 더 보기');
+        click('줄 더 보기');
+        await act(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+        expect([...view.querySelectorAll('p')].map((p) => p.textContent)).toEqual(['앞 문단', '뒤 문단']);
+      },
+      { timeout: 4000 },
+    );
+    expect(view.querySelector('pre')!.textContent).toHaveLength(size);
   });
 });

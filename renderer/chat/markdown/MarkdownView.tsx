@@ -1,8 +1,9 @@
 import { memo, useEffect, useId, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { openExternal } from '../../core/bridge';
-import { isAppPath } from './address';
+import { isAppPath, linkTarget } from './address';
 import { prefixEnd } from './prefix';
 import { CodeBlock } from './CodeBlock';
+import { keepPicture } from './pictures';
 import { sizeOf, treeOf, updateDocument, type MdBlock, type MdDocument } from './document';
 import type { MdNode } from './tree';
 import styles from './markdown.module.css';
@@ -34,18 +35,31 @@ interface RenderContext {
 function openLink(event: MouseEvent<HTMLAnchorElement>, href: string, context: RenderContext): void {
   if (event.type === 'auxclick' && event.button !== 1) return;
   event.preventDefault();
-  if (!href) return;
   if (isAppPath(href)) {
     context.onNavigate?.(href);
     return;
   }
-  if (href.startsWith('#')) return;
   void openExternal(href);
 }
 
 function scrollToId(event: MouseEvent<HTMLAnchorElement>, id: string): void {
   event.preventDefault();
   document.getElementById(id)?.scrollIntoView({ block: 'nearest', behavior: 'smooth' });
+}
+
+function Picture({ src, alt, title }: { src: string; alt: string; title: string }) {
+  useEffect(() => keepPicture(src), [src]);
+  return (
+    <img
+      className={styles.image}
+      src={src}
+      alt={alt}
+      title={title || undefined}
+      loading="lazy"
+      decoding="async"
+      referrerPolicy="no-referrer"
+    />
+  );
 }
 
 function renderChildren(nodes: MdNode[], context: RenderContext): ReactNode[] {
@@ -74,11 +88,12 @@ function renderNode(node: MdNode, key: number, context: RenderContext): ReactNod
       );
     case 'link': {
       const href = node.href;
+      if (linkTarget(href) === null) return <span key={key}>{children()}</span>;
       return (
         <a
           key={key}
           className={styles.link}
-          href={href || undefined}
+          href={href}
           title={node.title || undefined}
           target="_blank"
           rel="noopener noreferrer"
@@ -92,16 +107,7 @@ function renderNode(node: MdNode, key: number, context: RenderContext): ReactNod
     }
     case 'image':
       return node.src ? (
-        <img
-          key={key}
-          className={styles.image}
-          src={node.src}
-          alt={node.alt}
-          title={node.title || undefined}
-          loading="lazy"
-          decoding="async"
-          referrerPolicy="no-referrer"
-        />
+        <Picture key={key} src={node.src} alt={node.alt} title={node.title} />
       ) : (
         <span key={key}>{node.alt}</span>
       );
@@ -279,11 +285,13 @@ export const MarkdownView = memo(function MarkdownView({
     [idPrefix],
   );
 
+  // Keyed on `parts` as well: a part that ends inside one long code block
+  // reveals nothing new, and the next part must still follow.
   useEffect(() => {
     if (!revealing || hidden === 0) return;
     const frame = window.requestAnimationFrame(() => setParts((value) => value + 1));
     return () => window.cancelAnimationFrame(frame);
-  }, [revealing, hidden]);
+  }, [revealing, hidden, parts]);
 
   const classes = [styles.markdown, compact ? styles.compact : '', className ?? ''].filter(Boolean).join(' ');
   return (

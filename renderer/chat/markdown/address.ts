@@ -28,3 +28,13 @@ export function safeAddress(address: string): string {
 export function isAppPath(address: string): boolean {
   return address.startsWith('/') && !address.startsWith('//') && !address.startsWith('/\\');
 }
+
+/**
+ * What following a link does: an app path navigates in the app, a web or
+ * mail address opens outside; anything else (a filtered, relative, anchor or
+ * chat address) has nowhere to go and is shown as its text.
+ */
+export function linkTarget(href: string): 'app' | 'external' | null {
+  if (isAppPath(href)) return 'app';
+  return /^(https?:\/\/|mailto:)/i.test(href) ? 'external' : null;
+}

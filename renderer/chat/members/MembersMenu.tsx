@@ -20,7 +20,8 @@ import styles from './members.module.css';
 export interface MembersMenuProps {
   conversation: Conversation;
   blockedUserIds: ReadonlySet<string>;
-  onBlockedChange: () => void;
+  /** A member was blocked (true) or unblocked (false). */
+  onBlockedChange: (userId: string, blocked: boolean) => void;
   onLeft: () => void;
   /** Opens the report dialog for a member (when the screen has one). */
   onReport?: (member: { userId: string; userName: string; conversationId: string }) => void;
@@ -104,7 +105,7 @@ export function MembersMenu({
     setError(null);
     try {
       await moderationApi.unblock(member.id);
-      onBlockedChange();
+      onBlockedChange(member.id, false);
     } catch (e) {
       setError(userFacingError(e, '처리에 실패했어요.'));
     } finally {
@@ -117,7 +118,7 @@ export function MembersMenu({
     setError(null);
     try {
       await moderationApi.block(member.id);
-      onBlockedChange();
+      onBlockedChange(member.id, true);
       setConfirm(null);
     } catch (e) {
       setError(userFacingError(e, '처리에 실패했어요.'));
@@ -178,7 +179,7 @@ export function MembersMenu({
                 <div className={styles.memberRow} data-member={member.id}>
                   <Avatar member={member} />
                   <span className={styles.name}>
-                    {name}
+                    <bdi>{name}</bdi>
                     {roleLabel(member.role) && <span className={styles.chip}>{roleLabel(member.role)}</span>}
                     {blocked && <span className={styles.chip}>차단됨</span>}
                   </span>
@@ -211,7 +212,9 @@ export function MembersMenu({
                 </div>
                 {confirm?.kind === 'block' && confirm.member.id === member.id && (
                   <div className={styles.confirm}>
-                    <span>{name} 님을 차단할까요? 차단하면 이 사용자의 메시지가 내 화면에 보이지 않아요.</span>
+                    <span>
+                      <bdi>{name}</bdi> 님을 차단할까요? 차단하면 이 사용자의 메시지가 내 화면에 보이지 않아요.
+                    </span>
                     <div className={styles.buttons}>
                       <button type="button" className={styles.small} onClick={() => setConfirm(null)}>
                         취소

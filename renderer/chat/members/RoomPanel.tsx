@@ -179,7 +179,9 @@ export function RoomPanel({ conversation, onOpenTask, onActiveTaskCount, onClose
                   className={styles.item}
                   onClick={() => onOpenTask(task.id, task.title)}
                 >
-                  <strong>{task.title}</strong>
+                  <strong>
+                    <bdi>{task.title}</bdi>
+                  </strong>
                   {task.summary && <span className={styles.sub}>{task.summary}</span>}
                   <span className={styles.sub}>{panelStatusLine(task.status, task.progress)}</span>
                 </button>
@@ -205,7 +207,7 @@ export function RoomPanel({ conversation, onOpenTask, onActiveTaskCount, onClose
               )}
               {panel.knowledge.map((item) => (
                 <div key={item.id} className={styles.item} style={{ cursor: 'default' }}>
-                  <span>{item.title}</span>
+                  <bdi>{item.title}</bdi>
                   <span className={styles.sub}>{item.domain} · 이 방의 멤버</span>
                 </div>
               ))}

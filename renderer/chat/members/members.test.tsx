@@ -133,6 +133,29 @@ describe('members menu', () => {
     expect(view.container.textContent).toContain('아직 나 혼자 쓰는 방이에요.');
   });
 
+  it('isolates member names, so a reversal mark cannot turn the text around them', async () => {
+    server.route('GET', '/api/conversations/r3', {
+      body: { members: [{ id: 'me' }, { id: 'u8', name: '\u202e가나' }] },
+    });
+    const view = await renderHook(
+      () => null,
+      {},
+      () => (
+        <MembersMenu
+          conversation={room('r3', { type: 'CHAT' })}
+          blockedUserIds={new Set()}
+          onBlockedChange={() => {}}
+          onLeft={() => {}}
+        />
+      ),
+    );
+    button(view.container, '').click();
+    await until(() => expect(view.container.querySelector('[data-member="u8"] bdi')?.textContent).toBe('\u202e가나'));
+    button(view.container, '차단').click();
+    await until(() => expect(view.container.textContent).toContain('님을 차단할까요?'));
+    expect([...view.container.querySelectorAll('bdi')].map((e) => e.textContent)).toEqual(['\u202e가나', '\u202e가나']);
+  });
+
   it('confirms a block and shows the service message when it fails', async () => {
     server.route('GET', '/api/conversations/r2', { body: { members: [{ id: 'me' }, { id: 'u9', name: '준' }] } });
     server.route('POST', '/api/user/u9/block', { status: 400, body: { message: '이미 차단했어요.' } });

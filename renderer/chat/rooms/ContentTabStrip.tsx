@@ -41,7 +41,7 @@ export function ContentTabStrip({ tabs, active, onActivate, onClose }: ContentTa
           onKeyDown={(e) => e.key === 'Enter' && onActivate(tab.id)}
         >
           {tab.type === 'task' ? <ListTodo size={13} aria-hidden /> : <MessageSquare size={13} aria-hidden />}
-          <span className={styles.contentTabTitle}>{tab.title}</span>
+          <bdi className={styles.contentTabTitle}>{tab.title}</bdi>
           <span className={`${styles.statusDot} ${(tab.status && STATUS_CLASS[tab.status]) || ''}`} aria-hidden />
           {tab.type === 'task' && (
             <button

@@ -34,8 +34,8 @@ export function RoomHeader(props: RoomHeaderProps) {
       />
       <div className={styles.headText}>
         <div className={styles.headLine}>
-          <span className={styles.headName}>{c.name || '대화'}</span>
-          {c.isVane && <span className={styles.chip}>{text(vane?.name) || 'AI 바네'}</span>}
+          <bdi className={styles.headName}>{c.name || '대화'}</bdi>
+          {c.isVane && <bdi className={styles.chip}>{text(vane?.name) || 'AI 바네'}</bdi>}
           {c.isVane && teamId && (
             <span className={`${styles.chip} ${styles.chipTeam}`}>팀 · {text(vane?.teamName) || '팀 공유'}</span>
           )}

@@ -97,7 +97,7 @@ function RoomRowComponent({ ref, ...props }: RoomRowProps) {
         <Avatar item={item} />
         <div className={styles.body}>
           <div className={styles.line}>
-            <span className={styles.name}>{item.name}</span>
+            <bdi className={styles.name}>{item.name}</bdi>
             {row.hasTabs && row.working && <span className={`${styles.workingDot} ${styles.pulse}`} title="작업 중" />}
             {row.hasTabs && <span className={styles.tabChip}>탭 {row.tabCount}</span>}
             <span className={styles.time}>{row.lastMessageTime}</span>
@@ -134,7 +134,7 @@ function RoomRowComponent({ ref, ...props }: RoomRowProps) {
             className={`${styles.tabDot} ${tab.isWorking ? styles.tabDotWorking : ''}`}
             title={tab.isWorking ? '작업 중' : undefined}
           />
-          <span className={styles.name}>{tab.name}</span>
+          <bdi className={styles.name}>{tab.name}</bdi>
           <PendingBadge count={tab.pendingApprovalCount} />
           <UnreadBadge count={tab.unreadCount} />
           <span className={styles.time}>{tab.lastMessageTime}</span>

@@ -86,7 +86,7 @@ export function RoomTabsBar(props: RoomTabsBarProps) {
                 }}
               />
             ) : (
-              <span className={styles.roomTabTitle}>{title}</span>
+              <bdi className={styles.roomTabTitle}>{title}</bdi>
             )}
             {pending > 0 && (
               <span className={`${styles.badge} ${styles.pendingBadge}`} title={`승인 대기 ${pending}건`}>

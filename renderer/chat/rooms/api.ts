@@ -8,3 +8,12 @@ export const roomTabsApi = {
   close: (rootId: string, tabId: string) =>
     apiClient.delete<unknown>(apiPath`/api/conversations/${rootId}/tabs/${tabId}`),
 };
+
+/** The blocked set after one block (true) or unblock (false). */
+export function withBlocked(set: ReadonlySet<string>, userId: string, blocked: boolean): ReadonlySet<string> {
+  if (set.has(userId) === blocked) return set;
+  const next = new Set(set);
+  if (blocked) next.add(userId);
+  else next.delete(userId);
+  return next;
+}

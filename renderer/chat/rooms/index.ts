@@ -5,7 +5,7 @@ export { RoomTabsBar } from './RoomTabsBar';
 export { ContentTabStrip } from './ContentTabStrip';
 export { useRoomList, type RoomList as RoomListModel } from './useRoomList';
 export { useRoomTabs, type RoomTabs } from './useRoomTabs';
-export { roomTabsApi } from './api';
+export { roomTabsApi, withBlocked } from './api';
 export { readLastTab, rememberLastTab } from './lastTab';
 export { groupClickTarget, fallbackRoom, type RoomRow } from './roomRows';
 export { toChatListItem, type ChatListItem } from './chatListItem';

@@ -35,8 +35,8 @@ export interface NewRoomDialogProps {
 export interface MembersMenuProps {
   conversation: Conversation;
   blockedUserIds: ReadonlySet<string>;
-  /** After a block or unblock: the screen reloads the blocked set and the history. */
-  onBlockedChange: () => void;
+  /** After a block (true) or unblock (false): the screen updates its blocked set and reloads the history. */
+  onBlockedChange: (userId: string, blocked: boolean) => void;
   /** After leaving the room: the screen opens another one. */
   onLeft: () => void;
   /** Opens the report dialog for a member (when the screen has one). */

@@ -296,7 +296,7 @@ function ComposerView(props: ComposerProps) {
                 ) : (
                   <FileText size={14} aria-hidden />
                 )}
-                <span title={file.name}>{file.name}</span>
+                <bdi title={file.name}>{file.name}</bdi>
                 <button
                   type="button"
                   className={styles.chipRemove}

@@ -146,7 +146,7 @@ function MessageItemView(props: MessageItemProps) {
         </span>
       )}
       <div className={`${styles.bubbleCol} ${own ? styles.bubbleColOwn : ''}`}>
-        {!own && shown.senderName && <span className={styles.sender}>{shown.senderName}</span>}
+        {!own && shown.senderName && <bdi className={styles.sender}>{shown.senderName}</bdi>}
         <div className={`${styles.bubble} ${own ? styles.bubbleOwn : ''}`}>{shown.content}</div>
         <div className={styles.meta}>
           <span>{shown.time}</span>

@@ -90,6 +90,24 @@ describe('page', () => {
     expect(host.textContent).toContain('표시할 화면 정보가 없어요.');
   });
 
+  it('draws markdown text with its small subset only', async () => {
+    const text = [
+      '### 요약 & <정리>',
+      '- 첫째 `a<b>` 와 **굵게**',
+      '# 제목 아님 [링크](https://ex.com) _기울임_ **닫히지 않음',
+      '<b>태그</b>',
+    ].join('\n');
+    await mount(<ViewRenderer spec={{ blocks: [{ type: 'text', format: 'markdown', text }] }} />);
+    const lines = host.innerHTML.split('<br>').length;
+    expect(lines).toBe(4);
+    expect([...host.querySelectorAll('strong')].map((e) => e.textContent)).toEqual(['요약 & <정리>', '굵게']);
+    expect([...host.querySelectorAll('code')].map((e) => e.textContent)).toEqual(['a<b>']);
+    expect(host.textContent).toContain('• 첫째 a<b> 와 굵게');
+    expect(host.textContent).toContain('# 제목 아님 [링크](https://ex.com) _기울임_ **닫히지 않음');
+    expect(host.textContent).toContain('<b>태그</b>');
+    expect(host.querySelectorAll('a, h1, h3, em, b, ul, li')).toHaveLength(0);
+  });
+
   it('draws record values where text is expected as text', async () => {
     await mount(
       <ViewRenderer

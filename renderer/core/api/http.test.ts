@@ -1,5 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ApiError, apiClient, apiPath, apiRequest, serverMessage, uploadToApi } from './http';
+import {
+  ApiError,
+  apiClient,
+  apiPath,
+  apiRequest,
+  serverMessage,
+  uploadToApi,
+  UnsafePathError,
+  withQuery,
+} from './http';
 
 interface Call {
   url: string;
@@ -129,6 +138,28 @@ describe('uploads', () => {
   });
 });
 
+describe('ids that are dot segments', () => {
+  it.each([
+    ['a room id ".."', () => apiRequest('GET', apiPath`/conversations/${'..'}/messages`)],
+    ['a task id "."', () => apiRequest('GET', apiPath`/tasks/${'.'}`)],
+    ['a source id ".."', () => apiClient.delete(apiPath`/api/knowledge/sources/${'..'}`)],
+    ['an encoded "%2E%2e"', () => apiClient.get(`/api/knowledge/sources/%2E%2e`)],
+  ])('%s is refused before any request', async (_case, request) => {
+    const error = await failure(request());
+    expect(error).toBeInstanceOf(UnsafePathError);
+    expect(calls).toEqual([]);
+  });
+
+  it.each([
+    ['dots inside an id', apiPath`/tasks/${'v1.2..3'}`, '/tasks/v1.2..3'],
+    ['a slash and dots', apiPath`/tasks/${'../x'}`, '/tasks/..%2Fx'],
+    ['dots in the query', withQuery('/tasks', { c: '..' }), '/tasks?c=..'],
+  ])('%s still goes out', async (_case, path, sent) => {
+    await apiRequest('GET', path);
+    expect(calls[0].url).toBe(`https://svc.example/api${sent}`);
+  });
+});
+
 describe('API-relative requests', () => {
   it('append to the API root, encode query and placeholders', async () => {
     await apiRequest('GET', apiPath`/vanes/${'a/b c'}/mcp/${'my server'}`, { query: { take: 200, teamId: undefined } });
@@ -154,7 +185,7 @@ describe('API-relative requests', () => {
 describe('serverMessage', () => {
   it.each([
     [new ApiError('m', 400, { message: '서버 메시지' }), '서버 메시지'],
-    [new ApiError('m', 400, { message: ['첫째', '둘째'] }), '첫째'],
+    [new ApiError('m', 400, { message: ['첫째', '둘째'] }), '첫째, 둘째'],
     [new ApiError('m', 400, { message: [] }), '대체'],
     [new ApiError('m', 400, { message: '' }), '대체'],
     [new ApiError('m', 500, null), '대체'],

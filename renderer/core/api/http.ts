@@ -101,7 +101,29 @@ function readToken(): string | null {
   return storage.authToken.get() || null;
 }
 
+/** A request whose path would not name what its ids say; it is never sent. */
+export class UnsafePathError extends Error {
+  override name = 'UnsafePathError';
+}
+
+const DOT_SEGMENT = /^(\.|%2e){1,2}$/i;
+
+/**
+ * Refuses a path with a "." or ".." segment (also percent-encoded): an id
+ * such as ".." from a link or an answer would otherwise be resolved away by
+ * the URL parser, and the request would reach another endpoint.
+ */
+function checkedUrl(url: string): string {
+  const end = url.search(/[?#]/);
+  const path = (end < 0 ? url : url.slice(0, end)).replace(/^[a-z][a-z0-9+.-]*:\/\/[^/]*/i, '');
+  if (path.split('/').some((segment) => DOT_SEGMENT.test(segment))) {
+    throw new UnsafePathError(`dot segment in request path: ${path.slice(0, 200)}`);
+  }
+  return url;
+}
+
 async function send<T>(url: string, method: string, options: RequestOptions): Promise<T> {
+  checkedUrl(url);
   const token = options.auth === false ? null : (options.token ?? readToken());
   const controller = options.timeoutMs ? new AbortController() : null;
   const timer = controller ? setTimeout(() => controller.abort(), options.timeoutMs) : undefined;
@@ -138,6 +160,7 @@ async function send<T>(url: string, method: string, options: RequestOptions): Pr
 }
 
 async function postForm<T>(url: string, kind: UploadKind, file: Blob, fileName?: string): Promise<T> {
+  checkedUrl(url);
   const form = new FormData();
   const name = fileName ?? (file instanceof File ? file.name : kind);
   form.append(kind, file, name);

@@ -1,5 +1,6 @@
 export {
   ApiError,
+  UnsafePathError,
   apiClient,
   apiRequest,
   uploadToApi,

@@ -102,17 +102,18 @@ describe('openExternal', () => {
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     const { host, calls } = fakeHost({ open_external: null });
     window.__ORVANE__ = host;
-    await openExternal('https://orvane.ai/terms');
+    expect(await openExternal('https://orvane.ai/terms')).toBe(true);
     expect(calls).toEqual([['open_external', { url: 'https://orvane.ai/terms' }]]);
     expect(open).not.toHaveBeenCalled();
 
     window.__ORVANE__ = fakeHost({ open_external: new Error('허용되지 않은 URL') }).host;
-    await openExternal('mailto:support@orvane.ai');
+    // The web view's try inside the host is not confirmed: the caller is told it failed.
+    expect(await openExternal('mailto:support@orvane.ai')).toBe(false);
     expect(open).toHaveBeenCalledWith('mailto:support@orvane.ai', '_blank', 'noopener,noreferrer');
 
     delete window.__ORVANE__;
-    await openExternal('https://orvane.ai/privacy');
-    await openExternal('javascript:alert(1)');
+    expect(await openExternal('https://orvane.ai/privacy')).toBe(true);
+    expect(await openExternal('javascript:alert(1)')).toBe(false);
     expect(open).toHaveBeenCalledTimes(2);
     expect(open).toHaveBeenLastCalledWith('https://orvane.ai/privacy', '_blank', 'noopener,noreferrer');
   });

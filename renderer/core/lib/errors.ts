@@ -14,8 +14,11 @@ function serviceMessage(error: unknown): string | null {
   const body = isRecord(error) || error instanceof Error ? (error as { body?: unknown }).body : undefined;
   const message = isRecord(body) ? body.message : undefined;
   if (typeof message === 'string' && message !== '') return message;
-  if (Array.isArray(message) && message.length > 0 && message[0] !== '' && message[0] != null) {
-    return String(message[0]);
+  if (Array.isArray(message)) {
+    // A validation answer lists every fault; the user sees them all.
+    const parts = message.filter((item) => typeof item === 'string' || typeof item === 'number').map(String);
+    const joined = parts.filter((part) => part !== '').join(', ');
+    if (joined !== '') return joined;
   }
   return null;
 }

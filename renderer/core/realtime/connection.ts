@@ -19,6 +19,8 @@ export const CONNECTION_OPTIONS = {
 
 let shared: Socket | null = null;
 let appliedToken: string | null = null;
+// The manager stopped retrying: the next screen that needs the connection starts anew.
+let gaveUp = false;
 const tokenChangeListeners = new Set<() => void>();
 
 const storedToken = readToken;
@@ -46,6 +48,9 @@ function create(): Socket {
   appliedToken = storedToken();
   const socket = io(realtimeOrigin(), { ...CONNECTION_OPTIONS, auth: { token: appliedToken } });
 
+  socket.io.on('reconnect_failed', () => {
+    gaveUp = true;
+  });
   socket.io.on('reconnect_attempt', () => {
     appliedToken = storedToken();
     socket.auth = { token: appliedToken };
@@ -85,6 +90,20 @@ export function getSocket(): Socket {
 }
 
 /**
+ * Starts connecting unless connected or an attempt is under way. Calling the
+ * client's connect() again while the transport is open but the service has not
+ * yet answered sends a second connect packet on the same session, which the
+ * service answers by closing the session; so this is the only place that opens it.
+ */
+export function startConnecting(socket: Socket = getSocket()): void {
+  if (socket.connected) return;
+  // Active: subscribed to its manager, which is opening, waiting or retrying.
+  if (socket.active && !gaveUp) return;
+  gaveUp = false;
+  socket.connect();
+}
+
+/**
  * Resolves true once `socket` is connected, false after `ms` without it. A
  * send right at a reconnect (a renewed token, a short drop) then waits for the
  * connection instead of failing in the user's face.
@@ -113,4 +132,5 @@ export function resetConnectionForTests(): void {
   shared?.disconnect();
   shared = null;
   appliedToken = null;
+  gaveUp = false;
 }

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useState, useSyncExternalStore } from 'react';
 import type { Socket } from 'socket.io-client';
-import { getSocket } from './connection';
+import { getSocket, startConnecting } from './connection';
 
 export interface SocketState {
   isConnected: boolean;
@@ -53,7 +53,7 @@ export function useSocket(): SocketState {
     socket.on('connect', onConnect);
     socket.on('connect_error', onError);
     socket.on('error', onError);
-    if (!socket.connected) socket.connect();
+    startConnecting(socket);
     return () => {
       socket.off('connect', onConnect);
       socket.off('connect_error', onError);

@@ -18,15 +18,18 @@ function textKey(key: string): StoredValue<string> {
 }
 
 /** A list of ids kept as JSON; anything else stored under the key reads as nothing. */
-function idListKey(key: string): StoredValue<string[]> {
+/** A list of ids kept as JSON; a value that does not read as one is logged with `unreadable` and ignored. */
+function idListKey(key: string, unreadable: string): StoredValue<string[]> {
   return {
     get: () => {
       const text = localStore.get(key);
       if (text === null) return null;
       try {
         const parsed: unknown = JSON.parse(text);
-        return Array.isArray(parsed) ? parsed.filter((id): id is string => typeof id === 'string') : null;
-      } catch {
+        if (!Array.isArray(parsed)) throw new TypeError(`not a list: ${text.slice(0, 80)}`);
+        return parsed.filter((id): id is string => typeof id === 'string');
+      } catch (error) {
+        console.warn(unreadable, error);
         return null;
       }
     },
@@ -70,7 +73,7 @@ export const storage = {
   /** The last open room. */
   selectedChatId: textKey(STORAGE_KEYS.selectedChatId),
   /** The user's room order. */
-  chatOrder: idListKey(STORAGE_KEYS.chatOrder),
+  chatOrder: idListKey(STORAGE_KEYS.chatOrder, '채팅 순서 복원 실패:'),
   /** Whether the room panel is open. */
   roomPanelOpen: flagKey(STORAGE_KEYS.roomPanelOpen),
   /** The last open tab of a tabbed room. */

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { storage } from '.';
 
 afterEach(() => localStorage.clear());
@@ -23,12 +23,15 @@ describe('storage', () => {
   });
 
   it.each([
-    ['not JSON', 'c-1,c-2', null],
-    ['not a list', '{"a":1}', null],
-    ['a list with other values', '["c-1",2,null]', ['c-1']],
-  ])('reads a damaged room order (%s) without failing', (_case, stored, expected) => {
+    ['not JSON', 'c-1,c-2', null, true],
+    ['not a list', '{"a":1}', null, true],
+    ['a list with other values', '["c-1",2,null]', ['c-1'], false],
+  ])('reads a damaged room order (%s) without failing', (_case, stored, expected, logged) => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     localStorage.setItem('chat-order', stored);
     expect(storage.chatOrder.get()).toEqual(expected);
+    expect(warn.mock.calls.map((call) => call[0])).toEqual(logged ? ['채팅 순서 복원 실패:'] : []);
+    warn.mockRestore();
   });
 
   it('reads an unknown panel flag as nothing stored', () => {

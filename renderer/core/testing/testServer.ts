@@ -45,6 +45,8 @@ export interface TestServer {
   route(method: string, path: string, handler: Handler | Answer): void;
   sockets(): Socket[];
   tokens(): unknown[];
+  /** Socket.IO connect packets received, one count per Engine.IO session, in order of the sessions. */
+  connectPackets(): number[];
   /** Resolves once this many connections have been made in all (a reconnect counts anew). */
   connectionCount(count: number): Promise<void>;
   count(method: string, path: string): number;
@@ -92,6 +94,22 @@ export async function startTestServer(): Promise<TestServer> {
     })();
   });
   const io = new Server(http, { cors: { origin: true } });
+  const connectPackets = new Map<string, number>();
+  io.engine.on(
+    'connection',
+    (session: {
+      id: string;
+      on(event: 'packet', listener: (packet: { type: string; data?: unknown }) => void): void;
+    }) => {
+      connectPackets.set(session.id, 0);
+      session.on('packet', (packet) => {
+        // A Socket.IO connect packet of any namespace: "0" then "/nsp," or the auth.
+        if (packet.type === 'message' && typeof packet.data === 'string' && packet.data.startsWith('0')) {
+          connectPackets.set(session.id, (connectPackets.get(session.id) ?? 0) + 1);
+        }
+      });
+    },
+  );
   io.on('connection', (socket) => {
     const token = (socket.handshake.auth as { token?: unknown }).token;
     tokens.push(token);
@@ -115,6 +133,7 @@ export async function startTestServer(): Promise<TestServer> {
     },
     sockets: () => [...io.sockets.sockets.values()],
     tokens: () => [...tokens],
+    connectPackets: () => [...connectPackets.values()],
     connectionCount: (count) =>
       tokens.length >= count ? Promise.resolve() : new Promise((resolve) => countWaiters.add({ count, resolve })),
     count: (method, path) => requests.filter((r) => r.method === method && r.path === path).length,

@@ -71,7 +71,9 @@ export function BlockedUsersTab() {
                   </span>
                 )}
                 <div className={kit.grow}>
-                  <div>{name}</div>
+                  <div>
+                    <bdi>{name}</bdi>
+                  </div>
                   {user.name && user.email && <div className={kit.muted}>{user.email}</div>}
                 </div>
                 <button

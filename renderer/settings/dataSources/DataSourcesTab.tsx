@@ -8,7 +8,7 @@ import { PresetDialog } from './PresetDialog';
 import { dataSourcesApi } from './dataSourcesApi';
 import {
   groupByDomain,
-  isHttpUrl,
+  loginAddress,
   oauthSnapshot,
   oauthStartBody,
   presetBadge,
@@ -99,20 +99,28 @@ export function DataSourcesTab() {
       return;
     }
     // The address comes from a server the user typed: only a web address is ever opened.
-    if (!address || !isHttpUrl(address)) {
+    const target = loginAddress(address);
+    if (!target) {
       show('error', failed);
       return;
     }
     let popup: Window | null = null;
     if (isDesktopHost()) {
-      await openExternal(address.trim());
+      if (!(await openExternal(target))) {
+        show('error', '로그인 페이지를 열지 못했어요. 다시 시도해주세요.');
+        return;
+      }
     } else {
-      popup = window.open(address.trim(), 'mcp-oauth', 'width=520,height=680');
+      // The handle keeps the opener: Chromium lets a window close a popup of
+      // another origin only while it is that popup's opener. The login page
+      // can then post to this window or send it elsewhere, but no more: the
+      // interface takes no window messages, and the popup is closed as soon as
+      // the login is seen.
+      popup = window.open(target, 'mcp-oauth', 'width=520,height=680');
       if (!popup) {
         show('error', '팝업이 차단되었습니다. 브라우저에서 팝업을 허용한 뒤 다시 시도해주세요.');
         return;
       }
-      popup.opener = null;
     }
     const snapshot = oauthSnapshot(connections, draft.name);
     const id = vaneId;

@@ -3,6 +3,8 @@ import {
   directBody,
   directProblem,
   groupByDomain,
+  loginAddress,
+  MAX_LOGIN_ADDRESS_LENGTH,
   oauthSnapshot,
   oauthSucceeded,
   presetBadge,
@@ -12,6 +14,24 @@ import {
   type DirectDraft,
 } from './dataSourceRules';
 import { startOAuthWait } from './oauthWait';
+
+describe('loginAddress', () => {
+  const long = `https://login.example/a?s=${'x'.repeat(MAX_LOGIN_ADDRESS_LENGTH)}`;
+  it.each([
+    ['https://login.example/authorize?state=1', 'https://login.example/authorize?state=1'],
+    [' HTTPS://Login.Example/a ', 'https://login.example/a'],
+    ['https://login.example/a?q="x"', 'https://login.example/a?q=%22x%22'],
+    ['https://login.example/a#"x"', 'https://login.example/a#%22x%22'],
+    ['https://login.example/a\n?b', null],
+    ['https://login.example/a\tb', null],
+    ['https://login.example/a b', null],
+    ['https://login.example/a\u2028b', null],
+    ['javascript:alert(1)//https://x', null],
+    ['https://', null],
+    ['', null],
+    [long, null],
+  ])('%j → %j', (raw, expected) => expect(loginAddress(raw)).toBe(expected));
+});
 
 const draft = (change: Partial<DirectDraft>): DirectDraft => ({
   transport: 'http',

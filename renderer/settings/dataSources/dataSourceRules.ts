@@ -91,6 +91,38 @@ export function isHttpUrl(text: string): boolean {
   return /^https?:\/\//i.test(text.trim());
 }
 
+/** Longer login addresses are refused: no login page needs more, and the system browser takes less. */
+export const MAX_LOGIN_ADDRESS_LENGTH = 16_384;
+
+// Control characters and white space inside the address: the URL parser
+// would silently drop some of them and open another address than was given.
+function hasUnsafeCharacter(text: string): boolean {
+  for (const char of text) {
+    const code = char.codePointAt(0)!;
+    if (code <= 0x1f || (code >= 0x7f && code <= 0x9f) || /\s/u.test(char)) return true;
+  }
+  return false;
+}
+
+/**
+ * The login address a service answer names, in the form every opener takes
+ * (scheme in lower case, quotes escaped), or null when it is not one web
+ * address that can be opened as it was given.
+ */
+export function loginAddress(raw: string): string | null {
+  const text = raw.trim();
+  if (text.length === 0 || text.length > MAX_LOGIN_ADDRESS_LENGTH || hasUnsafeCharacter(text)) return null;
+  if (!isHttpUrl(text)) return null;
+  let url: URL;
+  try {
+    url = new URL(text);
+  } catch {
+    return null;
+  }
+  if ((url.protocol !== 'http:' && url.protocol !== 'https:') || url.hostname === '') return null;
+  return url.href;
+}
+
 export interface DirectDraft {
   transport: 'http' | 'stdio';
   name: string;

@@ -75,10 +75,19 @@ export function TeamTab() {
                 aria-expanded={openId === team.id}
                 onClick={() => setOpenId(openId === team.id ? null : team.id)}
               >
-                <strong>{team.name}</strong> <span className={kit.badge}>{ROLE_LABELS[team.role]}</span>
+                <strong>
+                  <bdi>{team.name}</bdi>
+                </strong>{' '}
+                <span className={kit.badge}>{ROLE_LABELS[team.role]}</span>
                 <span className={kit.muted}>
                   {' '}
-                  인원 {team.memberCount}/{team.seatCount} ·{team.vane ? ` · 팀 바네 ${team.vane.name}` : ''}
+                  인원 {team.memberCount}/{team.seatCount} ·
+                  {team.vane && (
+                    <>
+                      {' · 팀 바네 '}
+                      <bdi>{team.vane.name}</bdi>
+                    </>
+                  )}
                 </span>
               </button>
               {openId === team.id && (

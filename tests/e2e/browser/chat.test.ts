@@ -1,7 +1,9 @@
 import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { localStorageOf, startHarness, tokenRenewed, type Harness } from './harness.ts';
+import { localStorageOf, startHarness, tokenRenewed, type Harness, type OpenOptions } from './harness.ts';
 
 let h: Harness;
 let token: string;
@@ -24,8 +26,8 @@ beforeEach(async () => {
   token = ((await answer.json()) as { accessToken: string }).accessToken;
 });
 
-async function signedIn(storage: Record<string, string> = {}): Promise<Page> {
-  const page = await h.open({ apiUrl: h.service.apiUrl, authToken: token, ...storage });
+async function signedIn(storage: Record<string, string> = {}, options: OpenOptions = {}): Promise<Page> {
+  const page = await h.open({ apiUrl: h.service.apiUrl, authToken: token, ...storage }, options);
   await page.locator('[data-room-row]').first().waitFor();
   // The renewal reconnects the real-time connection, so it comes first.
   await tokenRenewed(page, token);
@@ -334,5 +336,89 @@ describe('people rooms', () => {
     );
     const href = await bubble.locator('a').first().getAttribute('href');
     assert.equal(href, 'https://ex.com/my_page_v2');
+  });
+});
+
+describe('blocking from the members menu', () => {
+  it('hides a blocked member at once and keeps them hidden when the block list cannot be read again', async () => {
+    let blockListReads = 0;
+    const page = await signedIn(
+      { selectedChatId: 'c-team' },
+      {
+        beforeLoad: async (p) => {
+          await p.route('**/api/user/blocks', (route) =>
+            ++blockListReads === 1
+              ? route.continue()
+              : route.fulfill({ status: 500, json: { message: '잠시 뒤 다시 시도해 주세요' } }),
+          );
+        },
+      },
+    );
+    const minji = page.locator('[data-message-id="m-team-1"]');
+    await minji.waitFor();
+    await page.getByRole('button', { name: '대화 상대 관리' }).click();
+    const member = page.locator('[data-member="u-minji"]');
+    await member.getByRole('button', { name: '차단', exact: true }).click();
+    const confirm = page.locator('[data-members-menu] div', { hasText: '김민지 님을 차단할까요?' }).last();
+    await confirm.getByRole('button', { name: '차단', exact: true }).click();
+    await member.getByText('차단됨').waitFor();
+    await minji.waitFor({ state: 'detached' });
+    await page.locator('[data-message-id="m-team-2"]').waitFor();
+    assert.equal(blockListReads, 1, 'the block list is read once per sign-in, not after a block');
+
+    await member.getByRole('button', { name: '차단 해제' }).click();
+    await minji.waitFor();
+    assert.equal(blockListReads, 1, 'nor after an unblock');
+  });
+});
+
+describe('remote pictures', () => {
+  it('fetches a picture once per address while the app runs, however often its message is drawn again', async () => {
+    // One transparent pixel, on another origin, that forbids caching as some picture hosts do.
+    const pixel = Buffer.from(
+      'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==',
+      'base64',
+    );
+    const fetched: string[] = [];
+    const pictures = createServer((req, res) => {
+      fetched.push(req.url ?? '');
+      res.writeHead(200, { 'Content-Type': 'image/png', 'Cache-Control': 'no-store' }).end(pixel);
+    });
+    await new Promise<void>((resolve) => pictures.listen(0, '127.0.0.1', resolve));
+    const address = `http://127.0.0.1:${(pictures.address() as AddressInfo).port}/chart.png`;
+    try {
+      const page = await signedIn(
+        { selectedChatId: 'c-hana' },
+        {
+          beforeLoad: async (p) => {
+            await p.route('**/api/conversations/c-hana/messages?*', async (route) => {
+              const response = await route.fetch();
+              const history = (await response.json()) as Record<string, unknown>[];
+              const last = history.at(-1)!;
+              const picture = {
+                ...last,
+                id: 'm-picture',
+                senderId: 'ai-vane',
+                content: `차트예요\n\n![차트](${address})`,
+              };
+              await route.fulfill({ response, json: [...history, picture] });
+            });
+          },
+        },
+      );
+      const shown = () => page.locator('[data-message-id="m-picture"] img');
+      for (let round = 0; round < 3; round++) {
+        await shown().waitFor();
+        await page.waitForFunction(
+          () => (document.querySelector('[data-message-id="m-picture"] img') as HTMLImageElement | null)?.complete,
+        );
+        await openRoom(page, '프로젝트 팀');
+        await row(page, '하나').click();
+      }
+      await shown().waitFor();
+      assert.deepEqual(fetched, ['/chart.png'], 'one fetch of the picture');
+    } finally {
+      await new Promise<void>((resolve) => pictures.close(() => resolve()));
+    }
   });
 });

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
-import { localStorageOf, startHarness, type Harness } from './harness.ts';
+import { closedPort, localStorageOf, startHarness, type Harness, type OpenOptions } from './harness.ts';
 
 let h: Harness;
 /** The page's token (the app renews it at start) and a second sign-in for checking the service. */
@@ -42,8 +42,8 @@ beforeEach(async () => {
 });
 
 /** Signed in (shared token from the set-up) on one settings tab. */
-async function openTab(label: string): Promise<Page> {
-  const page = await h.open({ apiUrl: h.service.apiUrl, authToken: token, userId: h.service.demo.id });
+async function openTab(label: string, options: OpenOptions = {}): Promise<Page> {
+  const page = await h.open({ apiUrl: h.service.apiUrl, authToken: token, userId: h.service.demo.id }, options);
   page.on('dialog', (dialog) => void dialog.accept());
   await page.getByRole('navigation', { name: '주 메뉴' }).getByRole('button', { name: '설정' }).click();
   await page.getByRole('heading', { name: '설정' }).waitFor();
@@ -208,6 +208,52 @@ describe('data sources tab', () => {
     await popup.getByRole('button', { name: '로그인하고 허용' }).click();
     await page.getByText('MCP 서버가 연결되었습니다.').waitFor({ timeout: 8000 });
     await page.locator('[data-connection="calendar"]').getByText('OAuth 연결됨').waitFor();
+  });
+});
+
+describe('data sources OAuth window', () => {
+  it('closes a login window of another origin once the login is seen; an address that cannot open waits for nothing', async () => {
+    const loginPort = await closedPort();
+    let authorizationUrl = (origin: string) => origin;
+    const page = await openTab('데이터 소스', {
+      beforeLoad: async (p) => {
+        // The login page on an origin of its own, as a real login server is, served by the stand-in.
+        await p.context().route(`http://127.0.0.1:${loginPort}/**`, async (route) => {
+          const url = new URL(route.request().url());
+          url.host = new URL(h.service.url).host;
+          await route.fulfill({ response: await route.fetch({ url: url.href }) });
+        });
+        await p.route('**/mcp/oauth/start', async (route) => {
+          const response = await route.fetch();
+          const body = (await response.json()) as { authorizationUrl: string };
+          const url = new URL(body.authorizationUrl);
+          url.host = `127.0.0.1:${loginPort}`;
+          await route.fulfill({ response, json: { authorizationUrl: authorizationUrl(url.href) } });
+        });
+      },
+    });
+    await page.getByRole('button', { name: /직접 연결 \(고급\)/ }).click();
+    await page.getByPlaceholder('예: dart').fill('notes');
+    await page.getByLabel('서버 주소 (URL)').fill('https://mcp.example.org/notes');
+    await button(page, 'OAuth 로그인').click();
+
+    for (const broken of ['https://login.example/a\nb', `https://login.example/?s=${'x'.repeat(2_000_000)}`]) {
+      authorizationUrl = () => broken;
+      await button(page, '브라우저로 로그인 연결').click();
+      await page.getByText('OAuth 연결 시작에 실패했습니다.').waitFor();
+      await button(page, '브라우저로 로그인 연결').waitFor();
+      assert.equal(await button(page, '로그인 대기 중...').count(), 0, 'no wait for an address that never opened');
+    }
+
+    // An upper-case scheme is still a web address.
+    authorizationUrl = (href) => href.replace(/^http:/, 'HTTP:');
+    const popupOpened = page.waitForEvent('popup');
+    await button(page, '브라우저로 로그인 연결').click();
+    const popup = await popupOpened;
+    await popup.getByRole('button', { name: '로그인하고 허용' }).click();
+    await page.getByText('MCP 서버가 연결되었습니다.').waitFor({ timeout: 8000 });
+    if (!popup.isClosed()) await popup.waitForEvent('close', { timeout: 3000 });
+    assert.ok(popup.isClosed(), 'the login window is closed after the login');
   });
 });
 
