@@ -1,15 +1,16 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { saveVaneConfig, setSecretBackend, type SecretBackend } from '../../core/secureStore';
-import { eraseRoomModelSettings } from './AccountDeletionCard';
+import { eraseDeletedAccountSecrets } from './AccountDeletionCard';
 
-function memoryBackend(failing: string[] = []) {
+function memoryBackend(failing: boolean) {
   const held = new Map<string, string>();
   const backend: SecretBackend = {
     get: async (user, name) => held.get(`${user}/${name}`) ?? null,
     put: async (user, name, value) => void held.set(`${user}/${name}`, value),
-    remove: async (user, name) => {
-      if (failing.some((f) => name.endsWith(f))) throw new Error('locked');
-      held.delete(`${user}/${name}`);
+    remove: async (user, name) => void held.delete(`${user}/${name}`),
+    clearUser: async (user) => {
+      if (failing) throw new Error('locked');
+      for (const key of [...held.keys()]) if (key.startsWith(`${user}/`)) held.delete(key);
     },
   };
   return { backend, held };
@@ -21,13 +22,16 @@ afterEach(() => {
   localStorage.clear();
 });
 
-describe('account deletion erases the room model settings', () => {
-  it('removes every room, and reports a room it could not erase after trying the rest', async () => {
-    const { backend, held } = memoryBackend(['r2']);
+describe('account deletion erases the secrets kept on this PC', () => {
+  it.each([
+    [false, true, 0],
+    [true, false, 3],
+  ])('store failing %s: erased %s, %i left for the next start', async (failing, erased, left) => {
+    const { backend, held } = memoryBackend(failing);
     setSecretBackend(backend);
     for (const room of ['r1', 'r2', 'r3']) await saveVaneConfig(room, { apiKey: `sk-${room}`, model: 'm' });
-    expect(held.size).toBe(3);
-    await expect(eraseRoomModelSettings(['r1', 'r2', 'r3'])).rejects.toThrow('1 of 3');
-    expect([...held.keys()]).toEqual(['u-1/vane_config_r2']);
+    expect(await eraseDeletedAccountSecrets()).toBe(erased);
+    expect(held.size).toBe(left);
+    expect(localStorage.getItem('secret-erase-pending') !== null).toBe(failing);
   });
 });
