@@ -27,6 +27,14 @@ WebKitContextMenu* engine_link_menu() {
   return menu;
 }
 
+std::string label_of(WebKitContextMenuItem* item) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkAction* action = webkit_context_menu_item_get_action(item);
+  const char* label = action != nullptr ? gtk_action_get_label(action) : nullptr;
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return label != nullptr ? label : "";
+}
+
 std::vector<WebKitContextMenuItem*> items_of(WebKitContextMenu* menu) {
   std::vector<WebKitContextMenuItem*> out;
   for (GList* node = webkit_context_menu_get_items(menu); node != nullptr; node = node->next) {
@@ -59,6 +67,9 @@ TEST_F(ContextMenu, OnALinkKeepsCopyingAndOpensThroughTheAppsRules) {
   for (std::size_t i = 0; i < rest.size(); ++i) {
     EXPECT_EQ(webkit_context_menu_item_get_stock_action(items[i + 1]), rest[i]) << i;
   }
+  std::vector<std::string> labels;
+  for (auto* item : items) labels.push_back(label_of(item));
+  EXPECT_EQ(labels, (std::vector<std::string>{"링크 열기", "링크 주소 복사", "복사", "모두 선택", "붙여넣기"}));
   GAction* open = webkit_context_menu_item_get_gaction(items[0]);
   ASSERT_NE(open, nullptr);
   g_action_activate(open, nullptr);

@@ -30,6 +30,24 @@ ContextMenuAction action_of(WebKitContextMenuItem* item) {
   }
 }
 
+// The engine labels its entries in the system's language; the app speaks Korean.
+const char* korean_label(WebKitContextMenuAction action) {
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+      return "복사";
+    case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+      return "잘라내기";
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+      return "붙여넣기";
+    case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+      return "모두 선택";
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD:
+      return "링크 주소 복사";
+    default:
+      return nullptr;
+  }
+}
+
 struct OpenRequest {
   OpenOutside open;
   std::string uri;
@@ -72,7 +90,12 @@ bool limit_context_menu(WebKitContextMenu* menu, const char* link_uri, const Ope
   webkit_context_menu_remove_all(menu);
   if (plan.open_link_outside) webkit_context_menu_append(menu, open_link_item(link_uri, open_outside));
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (plan.keep[i]) webkit_context_menu_append(menu, items[i]);
+    if (plan.keep[i]) {
+      const auto stock = webkit_context_menu_item_get_stock_action(items[i]);
+      const char* label = korean_label(stock);
+      webkit_context_menu_append(
+          menu, label != nullptr ? webkit_context_menu_item_new_from_stock_action_with_label(stock, label) : items[i]);
+    }
     g_object_unref(items[i]);
   }
   return !plan.empty();
