@@ -230,13 +230,17 @@ TEST(SecretStoreDeadline, EveryCallGivesUpWithTheKoreanText) {
   setenv("DBUS_SESSION_BUS_ADDRESS", bus, 1);
   const auto store = platform::make_libsecret_store(std::chrono::milliseconds(300));
   const std::string timed_out(platform::kSecretStoreTimedOut);
+  // The bus gives up by itself only after 25 s: an answer well before that is the deadline's.
   auto failure_of = [](auto call) -> std::string {
+    const auto start = std::chrono::steady_clock::now();
+    std::string text = "no failure";
     try {
       call();
     } catch (const platform::SecretStoreError& e) {
-      return e.what();
+      text = e.what();
     }
-    return "no failure";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the call was not cut off";
+    return text;
   };
   EXPECT_EQ(failure_of([&] { store->put("u1", "vane_config_r1", "{\"apiKey\":\"sk-x\"}"); }), timed_out);
   EXPECT_EQ(failure_of([&] { store->get("u1", "vane_config_r1"); }), timed_out);
