@@ -1,5 +1,6 @@
 // The first-agent wizard in the real app: a key found on this PC is filled in,
-// and the room's model settings go to the keyring, never to the web view's files.
+// and the room's model settings go to the keyring, never to the web view's files;
+// deleting the account takes every entry of that user out of the keyring again.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -126,13 +127,14 @@ describe('desktop protected storage', { skip: requireDisplay() }, () => {
   test('deleting the account leaves no entry of that user in the Secret Service, whichever room it was for', async () => {
     const user = 'u-junho';
     // Entries of rooms the list no longer shows (a tab, a room left elsewhere), and another user's.
-    for (const name of ['vane_config_gone-room', 'vane_config_tab-9']) {
-      const put = await app.invoke('secret_put', { user, name, value: '{"apiKey":"sk-left-behind"}' });
-      assert.equal(put.error, undefined, `secret_put ${name}`);
+    for (const [who, name] of [
+      [user, 'vane_config_gone-room'],
+      [user, 'vane_config_tab-9'],
+      ['u-other', 'vane_config_r1'],
+    ]) {
+      const put = await app.invoke('secret_put', { user: who, name, value: '{"apiKey":"sk-left-behind"}' });
+      assert.equal(put.error, undefined, `secret_put ${who} ${name}`);
     }
-    execFileSync('secret-tool', ['store', '--label=other', 'user', 'u-other', 'name', 'vane_config_r1'], {
-      input: 'kept',
-    });
     const entriesOf = (who: string) =>
       execFileSync('secret-tool', ['search', '--all', 'user', who], {
         encoding: 'utf8',
