@@ -4,9 +4,12 @@ import css from '../core/styles.css?inline';
 import { App } from './App';
 import { installGlobalErrorReporting } from '../core/errors/clientErrors';
 import { RootErrorBoundary } from '../core/errors/RootErrorBoundary';
+import { retryPendingErasures } from '../core/secureStore';
 
 // Reporting comes first so that failures during start are reported too.
 installGlobalErrorReporting();
+// Keys an earlier run could not erase (a deleted account, a room that went).
+void retryPendingErasures();
 
 // The web font comes from a public CDN. Added from script so it never blocks the
 // first paint: offline, the system fonts of the body's stack are used.

@@ -11,7 +11,7 @@ namespace orvane {
 
 inline constexpr std::string_view kUrlRefused = "허용되지 않은 URL";
 
-// "http://" or "https://" (lower case) and no control character, Unicode
+// "http://" or "https://" (the scheme in any case) and no control character, Unicode
 // white space or double quote anywhere. Nothing else is parsed.
 bool is_allowed_external_url(std::string_view url);
 

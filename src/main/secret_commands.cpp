@@ -66,6 +66,12 @@ void add_secret_commands(CommandTable& table, platform::SecretStore& store) {
                const Entry entry = entry_from("secret_delete", a);
                return guarded([&] { return Outcome::success(store.remove(entry.user, entry.name)); });
              }});
+  // Everything of one user, whatever its name: used when the account is gone.
+  table.add({"secret_clear_user", RunsOn::Worker, [&store](const Json& a) {
+               const auto user = Args("secret_clear_user", a).string("user");
+               if (!is_valid_secret_key(user)) throw ArgumentError("secret_clear_user: user is not a valid id");
+               return guarded([&] { return Outcome::success(store.remove_all(user)); });
+             }});
 }
 
 }  // namespace orvane

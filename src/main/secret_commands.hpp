@@ -1,6 +1,7 @@
 #pragma once
-// secret_put, secret_get and secret_delete: the interface's secrets (such as a
-// room's AI key) kept in the operating system's store, per signed-in user.
+// secret_put, secret_get, secret_delete and secret_clear_user: the interface's
+// secrets (such as a room's AI key) kept in the operating system's store, per
+// signed-in user.
 #include "main/command.hpp"
 #include "platform/secret_store.hpp"
 

@@ -185,6 +185,10 @@ class MemorySecretStore final : public platform::SecretStore {
     check();
     return entries.erase({user, name}) > 0;
   }
+  std::size_t remove_all(const std::string& user) override {
+    check();
+    return std::erase_if(entries, [&](const auto& entry) { return entry.first.first == user; });
+  }
 
  private:
   void check() const {

@@ -252,6 +252,7 @@ TEST(Dispatch, MainThreadCommandsNeverReachTheWorkerPool) {
       {"secret_put", {{"user", "u1"}, {"name", "n"}, {"value", "v"}}, true},
       {"secret_get", {{"user", "u1"}, {"name", "n"}}, true},
       {"secret_delete", {{"user", "u1"}, {"name", "n"}}, true},
+      {"secret_clear_user", {{"user", "u1"}}, true},
   };
   std::set<std::string> names;
   for (const auto& [name, args, on_worker] : calls) {
@@ -281,8 +282,8 @@ TEST(Dispatch, MainThreadCommandsNeverReachTheWorkerPool) {
       EXPECT_FALSE(host.capture.threads.empty()) << name;
     }
   }
-  EXPECT_EQ(names.size(), 15u);
-  EXPECT_EQ(table.size(), 15u);
+  EXPECT_EQ(names.size(), 16u);
+  EXPECT_EQ(table.size(), 16u);
 }
 
 TEST(Dispatch, OptionalWindowIdTreatsAbsentAndNullAlike) {

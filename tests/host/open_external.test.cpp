@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "main/open_external.hpp"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,7 +10,6 @@
 #include <thread>
 
 #include "fakes.hpp"
-#include "main/open_external.hpp"
 
 namespace orvane {
 namespace {
@@ -37,8 +37,11 @@ TEST(OpenExternal, AddressTable) {
       {"https://", true},  // not otherwise parsed
       {"https://a.example/a b", false},
       {"mailto:someone@example.com", false},
-      {"HTTPS://a.example", false},
-      {"Http://a.example", false},
+      {"HTTPS://a.example", true},
+      {"Http://a.example", true},
+      {"hTTpS://a.example/경로", true},
+      {"HTTPS:/a.example", false},
+      {"HTTPX://a.example", false},
       {"ftp://a.example", false},
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
@@ -56,7 +59,8 @@ TEST(OpenExternal, EveryControlAndSpaceCharacterIsRefused) {
   for (char32_t c = 0x2000; c <= 0x200A; ++c) refused.push_back(c);
   for (char32_t c : {0x20, 0xA0, 0x1680, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000}) refused.push_back(c);
   for (char32_t c : refused) {
-    EXPECT_FALSE(is_allowed_external_url("https://a.example/x" + utf8(c) + "y")) << std::hex << static_cast<unsigned>(c);
+    EXPECT_FALSE(is_allowed_external_url("https://a.example/x" + utf8(c) + "y"))
+        << std::hex << static_cast<unsigned>(c);
   }
   for (char32_t c : {0x21, 0x7E, 0xA1, 0x200B, 0x3001, 0xAC00}) {
     EXPECT_TRUE(is_allowed_external_url("https://a.example/x" + utf8(c) + "y")) << std::hex << static_cast<unsigned>(c);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fakes.hpp"
+#include "shell/context_menu_policy.hpp"
 #include "shell/crash_reload.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/permission_policy.hpp"
@@ -55,6 +56,42 @@ TEST(NavigationPolicy, Decisions) {
   EXPECT_TRUE(must_return_home("https://example.com/"));
   EXPECT_TRUE(must_return_home("about:blank"));
   EXPECT_FALSE(must_return_home("orvane://app/index.html"));
+}
+
+TEST(ContextMenuPolicy, KeepsEditingAndCopyingOnceAndOpensOnlyAcceptedLinksOutside) {
+  using A = ContextMenuAction;
+  struct Case {
+    std::vector<A> offered;
+    std::string_view link;
+    bool open_outside;
+    std::vector<bool> keep;
+  };
+  const std::vector<Case> cases = {
+      // A link: the engine's openers and downloads go, ours comes first.
+      {{A::OpenLink, A::OpenLink, A::Other, A::CopyLinkAddress},
+       "https://a.example/f.zip",
+       true,
+       {false, false, false, true}},
+      {{A::OpenLink, A::CopyLinkAddress}, "HTTP://a.example", true, {false, true}},
+      // Links open_external refuses get no opener at all.
+      {{A::OpenLink, A::CopyLinkAddress}, "orvane://app/chat", false, {false, true}},
+      {{A::OpenLink}, "javascript:alert(1)", false, {false}},
+      {{A::OpenLink}, "https://a.example/a b", false, {false}},
+      // An editable field; separators and unknown entries (spelling, input methods, inspect) go, repeats stay once.
+      {{A::Cut, A::Copy, A::Paste, A::Other, A::SelectAll, A::Other, A::Copy},
+       "",
+       false,
+       {true, true, true, false, true, false, false}},
+      // An image, or the page itself: nothing is left to show.
+      {{A::Other, A::Other, A::Other}, "", false, {false, false, false}},
+      {{}, "", false, {}},
+  };
+  for (const auto& c : cases) {
+    const auto plan = plan_context_menu(c.offered, c.link);
+    EXPECT_EQ(plan.open_link_outside, c.open_outside) << c.link;
+    EXPECT_EQ(plan.keep, c.keep) << c.link;
+    EXPECT_EQ(plan.empty(), !c.open_outside && std::ranges::none_of(c.keep, [](bool k) { return k; })) << c.link;
+  }
 }
 
 TEST(PermissionPolicy, MicrophoneForOurOriginOnly) {

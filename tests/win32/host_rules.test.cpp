@@ -305,6 +305,19 @@ TEST(WindowsSecrets, CredentialStoreKeepsEachUsersValues) {
                platform::SecretStoreError);
 }
 
+TEST(WindowsSecrets, ClearingAUserTakesAllOfItsEntriesAndNoOther) {
+  const auto store = platform::make_system_secret_store();
+  const std::string user = "clear-" + std::to_string(GetCurrentProcessId());
+  for (const char* name : {"vane_config_r1", "vane_config_r2", "n"}) store->put(user, name, "sk-test");
+  // A user whose id starts with the same text keeps its entry.
+  store->put(user + "-other", "vane_config_r1", "kept");
+  EXPECT_EQ(store->remove_all(user), 3u);
+  EXPECT_FALSE(store->get(user, "vane_config_r1").has_value());
+  EXPECT_EQ(store->get(user + "-other", "vane_config_r1"), "kept");
+  EXPECT_EQ(store->remove_all(user), 0u);
+  EXPECT_EQ(store->remove_all(user + "-other"), 1u);
+}
+
 // The executable carries the app's identity: version 0.5.46.0, its name and icon.
 TEST(WindowsApp, ExecutableIdentity) {
   wchar_t self[MAX_PATH] = {};

@@ -2,7 +2,7 @@ import { ArrowLeft } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { isDesktopHost, localAiBridge, openExternal, type LocalAiTool } from '../../core/bridge';
 import { userFacingError } from '../../core/lib';
-import { saveVaneConfig, SECRET_SAVE_FAILED } from '../../core/secureStore';
+import { saveVaneConfig, secretSaveFailureText } from '../../core/secureStore';
 import { Modal } from './Modal';
 import { createdId, newRoomApi } from './newRoomApi';
 import {
@@ -151,18 +151,17 @@ export function AgentWizard({ onClose, onCreated }: { onClose: () => void; onCre
       if (config.apiKey) {
         try {
           await saveVaneConfig(roomId, { apiKey: config.apiKey, aiProvider: config.aiProvider, model: config.model });
-        } catch {
-          throw new Error(SECRET_SAVE_FAILED);
+        } catch (e) {
+          // The agent and its room are kept; the typed key stays for another try.
+          console.error('[AgentWizard] key not kept:', e instanceof Error ? e.name : typeof e);
+          setError(secretSaveFailureText(e));
+          return;
         }
       }
       onCreated(roomId);
     } catch (e) {
       console.error('[AgentWizard] create failed:', e instanceof Error ? e.name : typeof e);
-      setError(
-        e instanceof Error && e.message === SECRET_SAVE_FAILED
-          ? SECRET_SAVE_FAILED
-          : userFacingError(e, '바네를 만들지 못했어요. 다시 시도해 주세요.'),
-      );
+      setError(userFacingError(e, '바네를 만들지 못했어요. 다시 시도해 주세요.'));
     } finally {
       setCreating(false);
     }

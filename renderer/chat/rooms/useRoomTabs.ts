@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useSocketEvent } from '../../core/realtime/useSocketEvent';
+import { forgetRoomSettings } from '../../core/secureStore';
 import { roomTabsApi } from './api';
 import { rememberLastTab } from './lastTab';
 import {
@@ -118,6 +119,7 @@ export function useRoomTabs(openId: string | null, enabled: boolean, redirect: (
       if (!rootId) return;
       await roomTabsApi.close(rootId, tabId);
       setState((s) => (s ? { ...s, tabs: s.tabs.filter((t) => t.id !== tabId) } : s));
+      void forgetRoomSettings([tabId]);
     },
     [setState],
   );

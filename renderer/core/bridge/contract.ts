@@ -18,6 +18,13 @@ export const HOST_COMMANDS = {
   secretPut: 'secret_put',
   secretGet: 'secret_get',
   secretDelete: 'secret_delete',
+  secretClearUser: 'secret_clear_user',
+} as const;
+
+/** Failure texts of host commands that the interface tells apart. */
+export const HOST_FAILURES = {
+  secretStoreTimedOut:
+    '키 보관함이 응답하지 않아요. 키 보관함의 잠금을 풀거나 열린 확인 창을 닫은 뒤 다시 시도해 주세요.',
 } as const;
 
 /** The desktop shell's own operations (shell). */

@@ -14,4 +14,4 @@ export {
 export { openExternal } from './openExternal';
 export { localAiBridge, type LocalAiTool, type LocalApiKey } from './localAi';
 export { hostShell, isWindows, type HostShell, type UpdateInfo, type DownloadProgress } from './shell';
-export { secretBridge, type SecretBridge } from './secrets';
+export { secretBridge, SecretStoreTimeout, type SecretBridge } from './secrets';

@@ -3,4 +3,6 @@ export interface SecretBackend {
   get(user: string, name: string): Promise<string | null>;
   put(user: string, name: string, value: string): Promise<void>;
   remove(user: string, name: string): Promise<void>;
+  /** Every entry of the user, whatever its name. */
+  clearUser(user: string): Promise<void>;
 }

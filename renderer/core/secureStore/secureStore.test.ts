@@ -1,7 +1,14 @@
 import { webcrypto } from 'node:crypto';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { readVaneConfig } from '../realtime/vaneConfig';
-import { secretKeyText, secureStore, setSecretBackend } from './secureStore';
+import {
+  SECRET_STORE_DEADLINE_MS,
+  SECRET_STORE_TIMED_OUT,
+  secretKeyText,
+  secretSaveFailureText,
+  secureStore,
+  setSecretBackend,
+} from './secureStore';
 import { saveVaneConfig } from './vaneConfigStore';
 import { createWebCryptoBackend, type SecretDb } from './webCryptoBackend';
 
@@ -14,6 +21,9 @@ function memoryDb(): SecretDb & { stores: Record<string, Map<string, unknown>> }
     read: async <T>(store: string, key: string) => stores[store].get(key) as T | undefined,
     write: async (store, key, value) => void stores[store].set(key, value),
     remove: async (store, key) => void stores[store].delete(key),
+    removePrefix: async (store, prefix) => {
+      for (const key of [...stores[store].keys()]) if (key.startsWith(prefix)) stores[store].delete(key);
+    },
   };
 }
 
@@ -41,6 +51,19 @@ describe('browser protected storage', () => {
     db.stores.secrets.set('u1\u0000vane_config_r2', sealed);
     await expect(backend.get('u1', 'vane_config_r2')).rejects.toThrow();
     expect(await backend.get('u2', 'vane_config_r1')).toBeNull();
+  });
+
+  it('clears one user whole, key included, and leaves a user whose id starts alike', async () => {
+    const db = memoryDb();
+    const backend = createWebCryptoBackend(db, subtle);
+    await backend.put('u1', 'vane_config_r1', 'a');
+    await backend.put('u1', 'vane_config_tab', 'b');
+    await backend.put('u10', 'vane_config_r1', 'kept');
+    await backend.clearUser('u1');
+    expect([...db.stores.secrets.keys()]).toEqual(['u10\u0000vane_config_r1']);
+    expect([...db.stores.keys.keys()]).toEqual(['u10']);
+    expect(await backend.get('u1', 'vane_config_r1')).toBeNull();
+    expect(await backend.get('u10', 'vane_config_r1')).toBe('kept');
   });
 
   it('uses one key per user, also across page loads', async () => {
@@ -94,10 +117,29 @@ describe('room model settings on send', () => {
       },
       put: async () => {},
       remove: async () => {},
+      clearUser: async () => {},
     });
     await expect(readVaneConfig('r1')).rejects.toThrow('이 방의 AI 키를 읽지 못했어요.');
     expect(JSON.stringify(warn.mock.calls)).not.toContain('sk-leak');
     await secureStore.remove('x');
+  });
+});
+
+describe('a store that never answers', () => {
+  afterEach(() => vi.useRealTimers());
+
+  it('fails every call after the deadline with the keyring text, and a later answer changes nothing', async () => {
+    vi.useFakeTimers();
+    const never = () => new Promise<never>(() => {});
+    setSecretBackend({ get: never, put: never, remove: never, clearUser: never });
+    const calls = [secureStore.put('vane_config_r1', '{"apiKey":"sk-1"}'), secureStore.get('vane_config_r1')];
+    const outcomes = Promise.allSettled(calls);
+    await vi.advanceTimersByTimeAsync(SECRET_STORE_DEADLINE_MS);
+    for (const outcome of await outcomes) {
+      expect(outcome.status).toBe('rejected');
+      expect(secretSaveFailureText((outcome as PromiseRejectedResult).reason)).toBe(SECRET_STORE_TIMED_OUT);
+    }
+    expect(vi.getTimerCount()).toBe(0);
   });
 });
 
@@ -109,6 +151,7 @@ describe('reads on send', () => {
       get,
       put: async (_user, name, value) => void kept.set(name, value),
       remove: async (_user, name) => void kept.delete(name),
+      clearUser: async () => void kept.clear(),
     });
     await saveVaneConfig('r1', { apiKey: 'sk-1' });
     expect(await readVaneConfig('r1')).toEqual({ apiKey: 'sk-1' });

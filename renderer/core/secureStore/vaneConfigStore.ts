@@ -27,7 +27,3 @@ export async function readStoredVaneConfig(name: string): Promise<string | null>
     throw new Error(VANE_CONFIG_READ_FAILED, { cause: error });
   }
 }
-
-export function removeVaneConfig(conversationId: string): Promise<void> {
-  return secureStore.remove(vaneConfigName(conversationId));
-}

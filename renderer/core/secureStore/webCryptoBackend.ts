@@ -10,6 +10,8 @@ export interface SecretDb {
   read<T>(store: 'keys' | 'secrets', key: string): Promise<T | undefined>;
   write(store: 'keys' | 'secrets', key: string, value: unknown): Promise<void>;
   remove(store: 'keys' | 'secrets', key: string): Promise<void>;
+  /** Every entry whose key begins with the prefix. */
+  removePrefix(store: 'keys' | 'secrets', prefix: string): Promise<void>;
 }
 
 interface Sealed {
@@ -73,6 +75,12 @@ export function createWebCryptoBackend(db: SecretDb, subtle: SubtleCrypto = cryp
     async remove(user, name) {
       await db.remove('secrets', slot(user, name));
     },
+    async clearUser(user) {
+      await db.removePrefix('secrets', slot(user, ''));
+      // Without its key, anything of the user's that was missed can no longer be opened.
+      keys.delete(user);
+      await db.remove('keys', user);
+    },
   };
 }
 
@@ -95,6 +103,7 @@ export function indexedSecretDb(
       read: async () => undefined,
       write: () => Promise.reject(new Error('IndexedDB is not available')),
       remove: async () => {},
+      removePrefix: async () => {},
     };
   }
   let opened: Promise<IDBDatabase> | null = null;
@@ -132,6 +141,10 @@ export function indexedSecretDb(
     },
     remove: async (store, key) => {
       await run(store, 'readwrite', (s) => s.delete(key));
+    },
+    removePrefix: async (store, prefix) => {
+      // Names are ASCII after encoding, so every key with the prefix sorts below this bound.
+      await run(store, 'readwrite', (s) => s.delete(IDBKeyRange.bound(prefix, `${prefix}\uffff`)));
     },
   };
 }

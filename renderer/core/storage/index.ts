@@ -59,6 +59,7 @@ export const STORAGE_KEYS = {
   chatOrder: 'chat-order',
   roomPanelOpen: 'roomPanelOpen',
   roomTabLastPrefix: 'room-tab-last:',
+  secretErasePending: 'secret-erase-pending',
 } as const;
 
 export const storage = {
@@ -78,4 +79,6 @@ export const storage = {
   roomPanelOpen: flagKey(STORAGE_KEYS.roomPanelOpen),
   /** The last open tab of a tabbed room. */
   roomTabLast: (rootId: string): StoredValue<string> => textKey(STORAGE_KEYS.roomTabLastPrefix + rootId),
+  /** Protected-storage entries an earlier erase could not remove (names only, never values). */
+  secretErasePending: idListKey(STORAGE_KEYS.secretErasePending, '[secureStore] 지울 키 목록을 읽지 못했어요:'),
 };

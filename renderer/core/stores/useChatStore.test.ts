@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { saveVaneConfig, setSecretBackend } from '../secureStore';
 import { installFakeFetch, json, type RecordedCall } from '../testing/fakeFetch';
 import { toConversation } from './conversationRecord';
 import { useChatStore } from './useChatStore';
@@ -97,5 +98,23 @@ describe('useChatStore', () => {
     useChatStore.setState({ conversations: [toConversation({ id: 'x', type: 'CHAT' })] });
     await expect(useChatStore.getState().leaveConversation('x')).rejects.toMatchObject({ status: 403 });
     expect(useChatStore.getState().conversations.map((c) => c.id)).toEqual(['x']);
+  });
+
+  it("leaving forgets the room's model settings on this PC; a refused leave keeps them", async () => {
+    const held = new Map<string, string>();
+    setSecretBackend({
+      get: async (user, name) => held.get(`${user}/${name}`) ?? null,
+      put: async (user, name, value) => void held.set(`${user}/${name}`, value),
+      remove: async (user, name) => void held.delete(`${user}/${name}`),
+      clearUser: async () => held.clear(),
+    });
+    localStorage.setItem('userId', 'u-1');
+    await saveVaneConfig('b', { apiKey: 'sk-b' });
+    await saveVaneConfig('x', { apiKey: 'sk-x' });
+    useChatStore.setState({ conversations: [...rooms, { id: 'x', type: 'CHAT' }].map(toConversation) });
+    await expect(useChatStore.getState().leaveConversation('x')).rejects.toMatchObject({ status: 403 });
+    await useChatStore.getState().leaveConversation('b');
+    await vi.waitFor(() => expect([...held.keys()]).toEqual(['u-1/vane_config_x']));
+    setSecretBackend(null);
   });
 });

@@ -1,5 +1,6 @@
 import { create } from 'zustand';
 import { conversationsApi } from '../api/conversationsApi';
+import { forgetRoomSettings } from '../secureStore';
 import { toConversations, type Conversation } from './conversationRecord';
 
 export const REFRESH_SOON_DELAY_MS = 800;
@@ -66,6 +67,8 @@ export const useChatStore = create<ChatState>()((set, get) => {
       await conversationsApi.leave(conversationId);
       set({ conversations: get().conversations.filter((c) => c.id !== conversationId) });
       get().refreshConversationsSoon();
+      // Never holds the leave up: a failed erase is retried at the next start.
+      void forgetRoomSettings([conversationId]);
     },
 
     setOpenConversationId(conversationId) {

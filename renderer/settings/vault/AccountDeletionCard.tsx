@@ -2,34 +2,25 @@ import { useState } from 'react';
 import { openExternal } from '../../core/bridge';
 import { company } from '../../core/config/company';
 import { userFacingError } from '../../core/lib';
-import { removeVaneConfig } from '../../core/secureStore';
+import { ACCOUNT_SECRETS_NOT_ERASED, eraseAccountSecrets } from '../../core/secureStore';
 import { useAuthStore } from '../../core/session/useAuthStore';
 import { storage } from '../../core/storage';
-import { useChatStore } from '../../core/stores/useChatStore';
 import { Dialog, isSubmitEnter, kit } from '../kit';
 import { accountApi } from './vaultApi';
 import { DELETE_WORD, deletionConfirmed } from './vaultRules';
 import styles from './Vault.module.css';
 
 /**
- * Erases the per-room model settings (they hold AI keys) kept in protected
- * storage on this PC, since the dialog promises that connected AI accounts go
- * too. Every room is tried even when one fails.
+ * After the service deleted the account: every secret of the user kept on this
+ * PC goes (the dialog promises that connected AI accounts go too), whichever
+ * room it was kept for. False when that has to wait for the next start.
  */
-export async function eraseRoomModelSettings(roomIds: readonly string[]): Promise<void> {
-  const results = await Promise.allSettled(roomIds.map((id) => removeVaneConfig(id)));
-  const failed = results.filter((r) => r.status === 'rejected').length;
-  if (failed > 0) throw new Error(`${failed} of ${roomIds.length} room settings were not erased`);
+export async function eraseDeletedAccountSecrets(): Promise<boolean> {
+  const userId = storage.userId.get();
+  return userId ? eraseAccountSecrets(userId) : true;
 }
 
-/** After the service deleted the account: nothing of it stays on this PC, then sign out. */
-export async function forgetDeletedAccount(): Promise<void> {
-  const roomIds = useChatStore.getState().conversations.map((c) => c.id);
-  try {
-    await eraseRoomModelSettings(roomIds);
-  } catch (error) {
-    console.warn('[AccountDeletion] 방별 AI 설정을 지우지 못했어요:', error);
-  }
+async function signOutDeletedAccount(): Promise<void> {
   storage.selectedChatId.remove();
   storage.chatOrder.remove();
   await useAuthStore.getState().logout();
@@ -63,6 +54,8 @@ function DeleteAccountDialog({ onClose }: { onClose: () => void }) {
   const [typed, setTyped] = useState('');
   const [working, setWorking] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  // The account is gone but its keys on this PC wait for the next start: said before signing out.
+  const [keysLeft, setKeysLeft] = useState(false);
   const ready = deletionConfirmed(typed) && !working;
 
   const remove = async () => {
@@ -76,8 +69,25 @@ function DeleteAccountDialog({ onClose }: { onClose: () => void }) {
       setWorking(false);
       return;
     }
-    await forgetDeletedAccount();
+    if (await eraseDeletedAccountSecrets()) {
+      await signOutDeletedAccount();
+      return;
+    }
+    setKeysLeft(true);
   };
+
+  if (keysLeft) {
+    return (
+      <Dialog title="계정을 삭제했어요" busy onClose={() => void signOutDeletedAccount()}>
+        <p role="alert">{ACCOUNT_SECRETS_NOT_ERASED}</p>
+        <div className={kit.actions}>
+          <button type="button" className={kit.primary} onClick={() => void signOutDeletedAccount()}>
+            확인
+          </button>
+        </div>
+      </Dialog>
+    );
+  }
 
   return (
     <Dialog title="계정을 삭제할까요?" busy={working} onClose={onClose}>

@@ -10,15 +10,21 @@
 namespace orvane::platform {
 namespace {
 
-// One target per user and name; the commands allow neither "/" nor spaces in them.
+// One target per user and name; the commands allow neither "/", "*" nor spaces in them.
+std::wstring user_prefix(const std::string& user) { return L"ai.orvane.desktop/" + win32::widen(user) + L"/"; }
+
 std::wstring target_of(const std::string& user, const std::string& name) {
-  return L"ai.orvane.desktop/" + win32::widen(user) + L"/" + win32::widen(name);
+  return user_prefix(user) + win32::widen(name);
 }
 
 [[noreturn]] void fail(DWORD error) { throw SecretStoreError(win32::system_text(error)); }
 
 struct CredentialFree {
   void operator()(CREDENTIALW* c) const { CredFree(c); }
+};
+
+struct CredentialListFree {
+  void operator()(CREDENTIALW** list) const { CredFree(list); }
 };
 
 class CredentialStore final : public SecretStore {
@@ -55,6 +61,29 @@ class CredentialStore final : public SecretStore {
     const DWORD error = GetLastError();
     if (error == ERROR_NOT_FOUND) return false;
     fail(error);
+  }
+
+  std::size_t remove_all(const std::string& user) override {
+    const std::wstring filter = user_prefix(user) + L"*";
+    DWORD count = 0;
+    CREDENTIALW** raw = nullptr;
+    if (!CredEnumerateW(filter.c_str(), 0, &count, &raw)) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_NOT_FOUND) return 0;
+      fail(error);
+    }
+    const std::unique_ptr<CREDENTIALW*, CredentialListFree> list(raw);
+    std::size_t removed = 0;
+    for (DWORD i = 0; i < count; ++i) {
+      const CREDENTIALW* credential = list.get()[i];
+      if (credential->Type != CRED_TYPE_GENERIC) continue;
+      if (CredDeleteW(credential->TargetName, CRED_TYPE_GENERIC, 0)) {
+        ++removed;
+      } else if (const DWORD error = GetLastError(); error != ERROR_NOT_FOUND) {
+        fail(error);
+      }
+    }
+    return removed;
   }
 };
 

@@ -21,6 +21,7 @@
 #include "platform/process.hpp"
 #include "shell/bridge.hpp"
 #include "shell/crash_reload.hpp"
+#include "shell/gtk/context_menu.gtk.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/permission_policy.hpp"
 #include "shell/process_service.hpp"
@@ -452,6 +453,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     g_signal_connect(view, "permission-request", G_CALLBACK(c_callback<&Impl::on_permission>), this);
     g_signal_connect(view, "create", G_CALLBACK(c_callback<&Impl::on_create>), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(c_callback<&Impl::on_web_process_gone>), this);
+    gtk::install_context_menu_rules(view, [this](const std::string& uri) { open_outside(uri.c_str()); });
 
     const WindowConfig& cfg = context->window;
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

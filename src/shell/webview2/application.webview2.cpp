@@ -26,6 +26,7 @@
 #include "shell/process_service.hpp"
 #include "shell/shell_operation_router.hpp"
 #include "shell/webview2/com.webview2.hpp"
+#include "shell/webview2/context_menu.webview2.hpp"
 #include "shell/webview2/environment_options.webview2.hpp"
 #include "shell/webview2/page_script.webview2.hpp"
 
@@ -307,6 +308,8 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     settings->put_AreDevToolsEnabled(FALSE);
     settings->put_AreDefaultContextMenusEnabled(TRUE);
     settings->put_IsStatusBarEnabled(FALSE);
+    webview2::install_context_menu_rules(view.get(), environment.get(),
+                                         [this](const std::string& uri) { open_outside(uri); });
 
     const std::wstring script = widen(webview2::bridge_page_script(bridge->secret()));
     check(view->AddScriptToExecuteOnDocumentCreated(

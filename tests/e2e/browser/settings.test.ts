@@ -53,6 +53,39 @@ async function openTab(label: string, options: OpenOptions = {}): Promise<Page> 
 
 const button = (page: Page, name: string) => page.getByRole('button', { name, exact: true });
 
+/**
+ * The browser's protected storage (IndexedDB): writes the given slots ("{user}\u0000{name}") and a key for
+ * each of their users, then lists every user with a key and every slot.
+ */
+function secretSlots(page: Page, seed: string[] = []): Promise<string[]> {
+  return page.evaluate(
+    (slots) =>
+      new Promise<string[]>((resolve, reject) => {
+        const open = indexedDB.open('orvane-secure', 1);
+        open.onupgradeneeded = () => {
+          open.result.createObjectStore('keys');
+          open.result.createObjectStore('secrets');
+        };
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result;
+          const tx = db.transaction(['keys', 'secrets'], 'readwrite');
+          for (const slot of slots) {
+            tx.objectStore('secrets').put({ sealed: true }, slot);
+            tx.objectStore('keys').put({ key: true }, slot.split('\u0000')[0]);
+          }
+          const users = tx.objectStore('keys').getAllKeys();
+          const secrets = tx.objectStore('secrets').getAllKeys();
+          tx.oncomplete = () => {
+            db.close();
+            resolve([...users.result, ...secrets.result].map(String).sort());
+          };
+        };
+      }),
+    seed,
+  );
+}
+
 /** Nothing a user typed as a secret may be left in local storage. */
 async function assertNotStored(page: Page, secret: string) {
   const stored = await localStorageOf(page);
@@ -301,6 +334,14 @@ describe('account deletion', () => {
       localStorage.setItem('selectedChatId', 'c-1');
       localStorage.setItem('chat-order', '["c-1"]');
     });
+    // Entries of this user (rooms listed or not) and one of another user, in the browser's protected storage.
+    const user = h.service.demo.id;
+    const seeded = await secretSlots(page, [
+      `${user}\u0000vane_config_a`,
+      `${user}\u0000vane_config_gone`,
+      'u-other\u0000vane_config_a',
+    ]);
+    assert.equal(seeded.length, 5, 'two users with a key and three entries');
     await page.locator('[aria-label="계정 삭제"]').getByRole('button', { name: '계정 삭제' }).click();
     const dialog = page.getByRole('dialog', { name: '계정을 삭제할까요?' });
     const confirm = dialog.getByRole('button', { name: '계정 삭제' });
@@ -313,5 +354,6 @@ describe('account deletion', () => {
     for (const key of ['authToken', 'selectedChatId', 'chat-order']) assert.equal(stored[key], undefined, key);
     // Every sign-in of the account ended with it.
     assert.equal((await api('GET', 'user/me')).status, 401);
+    assert.deepEqual(await secretSlots(page), ['u-other', 'u-other\u0000vane_config_a']);
   });
 });

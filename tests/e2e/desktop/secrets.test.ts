@@ -1,5 +1,6 @@
 // The first-agent wizard in the real app: a key found on this PC is filled in,
-// and the room's model settings go to the keyring, never to the web view's files.
+// and the room's model settings go to the keyring, never to the web view's files;
+// deleting the account takes every entry of that user out of the keyring again.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -44,6 +45,18 @@ describe('desktop protected storage', { skip: requireDisplay() }, () => {
 
   const text = () => app.bodyText();
   const until = (what: string, check: () => Promise<boolean>) => waitFor(what, check);
+  // Clicks the button inside `scope` whose text is exactly `label`.
+  const clickIn = async (scope: string, label: string) => {
+    await app.eval(
+      `const b = [...document.querySelectorAll(arguments[0] + ' button')].find((e) => e.textContent.trim() === arguments[1]);
+       if (!b) throw new Error('no button ' + arguments[1]);
+       document.querySelectorAll('[data-e2e-target]').forEach((e) => e.removeAttribute('data-e2e-target'));
+       b.setAttribute('data-e2e-target', '');`,
+      scope,
+      label,
+    );
+    await app.click('[data-e2e-target]');
+  };
 
   test('the wizard fills the key found on this PC and keeps the room settings in the keyring', async () => {
     await app.reloadWith({ apiUrl: service.apiUrl });
@@ -109,5 +122,38 @@ describe('desktop protected storage', { skip: requireDisplay() }, () => {
       files.filter((f) => holds(f, KEY)),
       [],
     );
+  });
+
+  test('deleting the account leaves no entry of that user in the Secret Service, whichever room it was for', async () => {
+    const user = 'u-junho';
+    // Entries of rooms the list no longer shows (a tab, a room left elsewhere), and another user's.
+    for (const [who, name] of [
+      [user, 'vane_config_gone-room'],
+      [user, 'vane_config_tab-9'],
+      ['u-other', 'vane_config_r1'],
+    ]) {
+      const put = await app.invoke('secret_put', { user: who, name, value: '{"apiKey":"sk-left-behind"}' });
+      assert.equal(put.error, undefined, `secret_put ${who} ${name}`);
+    }
+    const entriesOf = (who: string) =>
+      execFileSync('secret-tool', ['search', '--all', 'user', who], {
+        encoding: 'utf8',
+        stdio: ['ignore', 'pipe', 'ignore'],
+      }).match(/^\[/gm)?.length ?? 0;
+    assert.ok(entriesOf(user) >= 3, 'the wizard room and the two left-behind entries are in the keyring');
+
+    await app.click('nav[aria-label="주 메뉴"] button[aria-label="설정"]');
+    await until('the settings', async () => (await text()).includes('프로필'));
+    await clickIn('nav[aria-label="설정 탭"]', '프로필');
+    await until('the deletion card', async () => (await text()).includes('계정 삭제'));
+    await clickIn('section[aria-label="계정 삭제"]', '계정 삭제');
+    await until('the dialog', async () => (await text()).includes('계정을 삭제할까요?'));
+    await app.type('[role="dialog"] input', '삭제');
+    await clickIn('[role="dialog"]', '계정 삭제');
+    await waitFor('the login screen', () => app.eval<boolean>(`return !!document.querySelector('form #login-email')`));
+
+    assert.equal(entriesOf(user), 0);
+    assert.equal(entriesOf('u-other'), 1);
+    assert.equal(await app.eval<string | null>(`return localStorage.getItem('secret-erase-pending')`), null);
   });
 });
