@@ -5,6 +5,7 @@ import { AccountVault, SettingsScreen } from '../../settings';
 import { LoadingScreen } from '../layout/LoadingScreen';
 import { Rail } from '../layout/Rail';
 import { TitleStrip } from '../layout/TitleStrip';
+import { UiLayer } from '../ui';
 import { LoginScreen } from '../login/LoginScreen';
 import { NAVIGATE_EVENT, type NavigateDetail } from '../navigation/navigate';
 import { resolveAppPath } from '../navigation/resolveAppPath';
@@ -159,6 +160,7 @@ export function App() {
       ) : (
         <LoginScreen />
       )}
+      <UiLayer />
     </div>
   );
 }

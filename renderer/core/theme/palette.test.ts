@@ -1,6 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import { contrastRatio, over } from './contrast';
-import { DARK_DERIVED, DARK_PALETTE, LIGHT_DERIVED, LIGHT_PALETTE, type Derived, type Rgb, type Token } from './palette';
+import {
+  DARK_DERIVED,
+  DARK_PALETTE,
+  LIGHT_DERIVED,
+  LIGHT_PALETTE,
+  type Derived,
+  type Rgb,
+  type Token,
+} from './palette';
 
 type Name = Token | Derived;
 /** A colour as the screens draw it: a token, or a token at an opacity over another. */
@@ -23,7 +31,11 @@ const PAIRS: { what: string; fg: Name; bg: Paint[]; min: number }[] = [
   ...(['ok', 'warn', 'crit'] as const).map((tone) => ({
     what: `${tone} text and its note bar`,
     fg: tone,
-    bg: [...BACKGROUNDS, { tint: tone, alpha: 0.12, on: 'surface' }, { tint: tone, alpha: 0.12, on: 'paper' }] as Paint[],
+    bg: [
+      ...BACKGROUNDS,
+      { tint: tone, alpha: 0.12, on: 'surface' },
+      { tint: tone, alpha: 0.12, on: 'paper' },
+    ] as Paint[],
     min: 4.5,
   })),
   ...(['brand', 'ok', 'warn', 'crit'] as const).map((fill) => ({
