@@ -1,7 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { BlockView } from './BlockView';
-import { openExternal } from './core';
-import { ConfirmDialog, Modal } from './Dialogs';
+import { ConfirmDialog, Dialog, openExternal } from './core';
 import { FormFields } from './FormBlock';
 import { normalizeSpec } from './normalize';
 import { isRecord, textOf } from './record';
@@ -156,7 +155,7 @@ export function ViewRenderer({ spec, taskId = null, navigate }: ViewRendererProp
         ))}
       </div>
       {dialogForm && (
-        <Modal
+        <Dialog
           title={textOf(dialogForm.title) || '입력'}
           closable={!busy}
           onClose={() => {
@@ -170,9 +169,9 @@ export function ViewRenderer({ spec, taskId = null, navigate }: ViewRendererProp
             </div>
           )}
           <FormFields block={dialogForm} />
-        </Modal>
+        </Dialog>
       )}
-      {question && <ConfirmDialog question={question.text} onAnswer={question.answer} />}
+      {question && <ConfirmDialog title="확인" message={question.text} onAnswer={question.answer} />}
     </RendererContext.Provider>
   );
 }

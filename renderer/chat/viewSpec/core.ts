@@ -1,4 +1,5 @@
 // The only file of this folder that reaches into the interface's core.
 export { apiRequest, ApiError } from '../../core/api';
 export { openExternal } from '../../core/bridge';
+export { ConfirmDialog, Dialog, ui } from '../../core/ui';
 export { MarkdownView } from '../markdown';

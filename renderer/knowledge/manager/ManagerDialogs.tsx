@@ -5,6 +5,7 @@ import { userFacingError } from '../../core/lib';
 import { knowledgeApi } from './knowledgeApi';
 import styles from './styles';
 import type { KnowledgeFolder, RoomChoice } from './vaultRules';
+import { showToast } from '../../core/ui';
 
 function Modal({ label, onDismiss, children }: { label: string; onDismiss: () => void; children: ReactNode }) {
   return (
@@ -33,7 +34,7 @@ export function NoteDialog(props: {
       await knowledgeApi.capture(title.trim(), body.trim(), props.folderId, props.teamId);
       props.onSaved();
     } catch (error) {
-      window.alert(userFacingError(error, '지식을 저장하지 못했어요. 잠시 후 다시 시도해주세요.'));
+      showToast(userFacingError(error, '지식을 저장하지 못했어요. 잠시 후 다시 시도해주세요.'));
       setSaving(false);
     }
   };
@@ -91,13 +92,13 @@ export function ProjectDialog(props: { onClose: () => void; onLinked: () => void
       const title = await knowledgeApi.linkProject(path);
       setPath('');
       props.onLinked();
-      window.alert(
+      showToast(
         title
           ? `연결했어요. "${title}" 개요가 지식에 정리됐습니다.`
           : '연결했어요. 잠시 뒤 인사이트에서 개요를 확인할 수 있어요.',
       );
     } catch (error) {
-      window.alert(userFacingError(error, '프로젝트를 읽지 못했어요. 경로를 다시 확인해주세요.'));
+      showToast(userFacingError(error, '프로젝트를 읽지 못했어요. 경로를 다시 확인해주세요.'));
       setWorking(false);
     } finally {
       sending.current = false;

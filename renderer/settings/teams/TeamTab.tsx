@@ -1,7 +1,8 @@
 import { useCallback, useEffect, useState } from 'react';
 import { userFacingError, useLatestGuard } from '../../core/lib';
 import { useVaneStore } from '../../core/stores/useVaneStore';
-import { Dialog, NoteBar, kit, useTimedNote } from '../kit';
+import { NoteBar, kit, useTimedNote } from '../kit';
+import { Dialog } from '../../core/ui';
 import { TeamDetailView } from './TeamDetailView';
 import { ROLE_LABELS, teamApi, type TeamSummary } from './teamApi';
 import styles from './Teams.module.css';
@@ -138,7 +139,7 @@ function CreateTeamDialog({ onClose, onCreated }: { onClose: () => void; onCreat
   };
 
   return (
-    <Dialog title="팀 만들기" busy={working} onClose={onClose}>
+    <Dialog title="팀 만들기" dismissOnBackdrop={!working} onClose={onClose}>
       <label className={styles.field}>
         <span>
           팀 이름 <span className={styles.required}>*</span>

@@ -6,7 +6,8 @@ import { removeVaneConfig } from '../../core/secureStore';
 import { useAuthStore } from '../../core/session/useAuthStore';
 import { storage } from '../../core/storage';
 import { useChatStore } from '../../core/stores/useChatStore';
-import { Dialog, isSubmitEnter, kit } from '../kit';
+import { isSubmitEnter, kit } from '../kit';
+import { Dialog } from '../../core/ui';
 import { accountApi } from './vaultApi';
 import { DELETE_WORD, deletionConfirmed } from './vaultRules';
 import styles from './Vault.module.css';
@@ -80,7 +81,7 @@ function DeleteAccountDialog({ onClose }: { onClose: () => void }) {
   };
 
   return (
-    <Dialog title="계정을 삭제할까요?" busy={working} onClose={onClose}>
+    <Dialog title="계정을 삭제할까요?" dismissOnBackdrop={!working} onClose={onClose}>
       <p>이 작업은 되돌릴 수 없습니다. 다음이 모두 즉시 삭제됩니다:</p>
       <ul>
         <li>계정과 프로필</li>
