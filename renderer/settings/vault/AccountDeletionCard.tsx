@@ -40,7 +40,7 @@ export function AccountDeletionCard() {
   const [open, setOpen] = useState(false);
   const guide = `${company.siteUrl}/account/delete`;
   return (
-    <section className={styles.danger} aria-label="계정 삭제">
+    <section className={styles.dangerZone} aria-label="계정 삭제">
       <h3 className={kit.cardTitle}>계정 삭제</h3>
       <p>
         계정과 프로필, 연결한 AI 계정, 대화와 메시지, 지식창고, 설정이 모두 즉시 삭제되며 되돌릴 수 없습니다. 팀을
