@@ -187,8 +187,10 @@ export function RoomDialog(props: {
           {props.rooms.map((room) => (
             <button key={room.id} type="button" className={styles.row} onClick={() => props.onPick(room)}>
               <span className={styles.rowMain}>
-                {room.title}
-                {props.folder.roomId === room.id && ' ✓'}
+                <span>
+                  {room.title}
+                  {props.folder.roomId === room.id && ' ✓'}
+                </span>
               </span>
               <span className={styles.small}>멤버 {room.memberCount}</span>
             </button>
