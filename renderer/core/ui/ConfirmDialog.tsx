@@ -3,7 +3,7 @@ import type { ConfirmOptions } from './confirm';
 import { Dialog } from './Dialog';
 import ui from './ui.module.css';
 
-/** A yes/no question; "취소", Escape, the close button and the backdrop all answer no. */
+/** A yes/no question; "취소", Escape and the backdrop answer no. */
 export function ConfirmDialog({
   message,
   title = '확인해 주세요',
@@ -16,6 +16,7 @@ export function ConfirmDialog({
     <Dialog
       title={title}
       size="sm"
+      closeButton={false}
       onClose={() => onAnswer(false)}
       footer={
         <>

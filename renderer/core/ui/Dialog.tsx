@@ -23,6 +23,8 @@ export interface DialogProps {
   closable?: boolean;
   /** False when a press on the backdrop must not close (forms that lose typing). */
   dismissOnBackdrop?: boolean;
+  /** False where the footer's own answer buttons are the way out (a question). */
+  closeButton?: boolean;
   className?: string;
   bodyClassName?: string;
   bodyRef?: Ref<HTMLDivElement>;
@@ -43,6 +45,7 @@ export function Dialog({
   size = 'md',
   closable = true,
   dismissOnBackdrop = true,
+  closeButton = true,
   className,
   bodyClassName,
   bodyRef,
@@ -111,16 +114,18 @@ export function Dialog({
               </div>
             )}
           </div>
-          <button
-            type="button"
-            className={ui.dialogClose}
-            aria-label="닫기"
-            data-dialog-close
-            disabled={!closable}
-            onClick={onClose}
-          >
-            <X size={18} aria-hidden />
-          </button>
+          {closeButton && (
+            <button
+              type="button"
+              className={ui.dialogClose}
+              aria-label="닫기"
+              data-dialog-close
+              disabled={!closable}
+              onClick={onClose}
+            >
+              <X size={18} aria-hidden />
+            </button>
+          )}
         </div>
         {headerExtra}
         <div ref={bodyRef} className={[ui.dialogBody, bodyClassName].filter(Boolean).join(' ')}>

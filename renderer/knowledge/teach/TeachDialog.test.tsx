@@ -94,7 +94,7 @@ describe('teach dialog holding a workflow', () => {
     expect(onClose).not.toHaveBeenCalled();
     escape();
     await vi.waitFor(() => expect(text()).toContain('보내지 않은 내용이 사라져요. 닫을까요?'));
-    const question = document.querySelector('[role="dialog"][aria-label="닫기"]')!;
+    const question = document.querySelector('[role="dialog"][aria-label="보내지 않은 내용이 있어요"]')!;
     await act(async () => [...question.querySelectorAll('button')].find((b) => b.textContent === '닫기')!.click());
     expect(onClose).toHaveBeenCalledTimes(1);
   });

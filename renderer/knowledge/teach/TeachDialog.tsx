@@ -59,7 +59,12 @@ export function TeachDialog({ kind, teamId, onCreated, onClose }: TeachDialogPro
   const requestClose = useCallback(async () => {
     if (busy || hold === 'locked') return;
     if (hold === 'confirm') {
-      const yes = await confirmDialog({ title: '닫기', message: DISCARD_QUESTION, confirmLabel: '닫기', danger: true });
+      const yes = await confirmDialog({
+        title: '보내지 않은 내용이 있어요',
+        message: DISCARD_QUESTION,
+        confirmLabel: '닫기',
+        danger: true,
+      });
       if (!yes || !live.current) return;
     }
     if (kind === 'WORKFLOW' && hold === 'confirm') workflowSession.done();
