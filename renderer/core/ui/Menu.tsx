@@ -4,6 +4,8 @@ import ui from './ui.module.css';
 
 export interface MenuItem {
   label: string;
+  /** A second, smaller line under the label. */
+  description?: string;
   onSelect: () => void;
   icon?: ReactNode;
   danger?: boolean;
@@ -28,11 +30,16 @@ export function Menu({
   items,
   trigger,
   align = 'start',
+  placement = 'below',
+  className,
 }: {
   label: string;
   items: MenuItem[];
   trigger: (props: MenuTriggerProps) => ReactNode;
-  align?: 'start' | 'end';
+  align?: 'start' | 'end' | 'stretch';
+  placement?: 'below' | 'above';
+  /** For the wrapper of the button and the list, e.g. to stretch it. */
+  className?: string;
 }) {
   const [open, setOpen] = useState(false);
   const [focusFirst, setFocusFirst] = useState(true);
@@ -83,7 +90,7 @@ export function Menu({
   };
 
   return (
-    <span className={ui.menuOwner}>
+    <span className={[ui.menuOwner, className].filter(Boolean).join(' ')}>
       {trigger({
         ref: button,
         'aria-haspopup': 'menu',
@@ -106,7 +113,7 @@ export function Menu({
           id={id}
           role="menu"
           aria-label={label}
-          className={`${ui.menu} ${align === 'end' ? ui.menuEnd : ''}`}
+          className={[ui.menu, ui[`menu_${align}`], ui[`menu_${placement}`]].join(' ')}
           onKeyDown={move}
         >
           {items.map((item) => (
@@ -123,7 +130,14 @@ export function Menu({
               }}
             >
               {item.icon}
-              {item.label}
+              {item.description ? (
+                <span className={ui.menuText}>
+                  <span>{item.label}</span>
+                  <span className={ui.menuDescription}>{item.description}</span>
+                </span>
+              ) : (
+                item.label
+              )}
             </button>
           ))}
         </div>

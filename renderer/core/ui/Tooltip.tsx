@@ -15,10 +15,13 @@ interface OwnerProps {
 export function Tooltip({
   text,
   side = 'top',
+  describes = true,
   children,
 }: {
   text: string;
   side?: 'top' | 'bottom' | 'right';
+  /** False when the text only repeats the owner's own label (an icon button's), so it is not read twice. */
+  describes?: boolean;
   children: ReactElement<OwnerProps>;
 }) {
   const [open, setOpen] = useState(false);
@@ -50,7 +53,7 @@ export function Tooltip({
   };
   const described = children.props['aria-describedby'];
   const owner = cloneElement(children, {
-    'aria-describedby': open ? [described, id].filter(Boolean).join(' ') : described,
+    'aria-describedby': open && describes ? [described, id].filter(Boolean).join(' ') : described,
   });
   return (
     <span
@@ -62,7 +65,12 @@ export function Tooltip({
     >
       {owner}
       {open && (
-        <span id={id} role="tooltip" className={`${ui.tooltip} ${ui[`tip_${side}`]}`}>
+        <span
+          id={id}
+          role="tooltip"
+          aria-hidden={describes ? undefined : true}
+          className={`${ui.tooltip} ${ui[`tip_${side}`]}`}
+        >
           {text}
         </span>
       )}
