@@ -1,6 +1,5 @@
 import { FileText, Hash, LoaderCircle, Paperclip, Send, Sparkles, Square, X } from 'lucide-react';
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { createPortal } from 'react-dom';
 import { ApiError, uploadToApi, type UploadedFile } from '../../core/api';
 import { userFacingError } from '../../core/lib';
 import { Dialog } from '../../core/ui';
@@ -63,11 +62,10 @@ function isComposing(event: React.KeyboardEvent): boolean {
 }
 
 function PastedViewer({ block, onClose }: { block: PastedBlock; onClose: () => void }) {
-  return createPortal(
+  return (
     <Dialog title="붙여넣은 텍스트 보기" size="xl" onClose={onClose}>
       <pre className={styles.viewerText}>{block.text}</pre>
-    </Dialog>,
-    document.body,
+    </Dialog>
   );
 }
 

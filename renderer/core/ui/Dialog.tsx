@@ -1,4 +1,5 @@
 import { X } from 'lucide-react';
+import { createPortal } from 'react-dom';
 import { useId, useLayoutEffect, useRef, type ReactNode, type Ref } from 'react';
 import { focusables, trapTab } from './focus';
 import { isTopLayer, pushLayer } from './layers';
@@ -85,7 +86,8 @@ export function Dialog({
     };
   }, []);
 
-  return (
+  // On the document's own layer, so no floating panel of the page is drawn over the dialog.
+  return createPortal(
     <div
       className={ui.backdrop}
       onMouseDown={(event) => {
@@ -133,6 +135,7 @@ export function Dialog({
         </div>
         {footer && <div className={ui.dialogFooter}>{footer}</div>}
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }
