@@ -20,6 +20,7 @@ import { startAutoUpdater } from '../core/updates/autoUpdater';
 import { UpdateBanner } from '../core/updates/UpdateBanner';
 import { initialFace } from '../core/boot/boot';
 import { chatSlots } from './chatSlots';
+import { UiLayer } from '../core/ui';
 import { bindRoomListRefresh } from './roomListRefresh';
 import { initialShellState, shellReducer } from './shellState';
 
@@ -163,6 +164,7 @@ export function App() {
       ) : (
         <LoginScreen />
       )}
+      <UiLayer />
     </div>
   );
 }

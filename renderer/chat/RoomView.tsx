@@ -31,6 +31,7 @@ import {
 import { AGENT_SENDER_ID } from '../core/realtime/messageMerge';
 import { userFacingError } from '../core/lib';
 import styles from './ChatScreen.module.css';
+import { confirmDialog, showToast } from '../core/ui';
 
 export interface RoomViewProps {
   conversation: Conversation;
@@ -101,7 +102,7 @@ export function RoomView(props: RoomViewProps) {
       await refreshList();
       if (created) props.onOpenRoom(created.id);
     } catch (error) {
-      window.alert(userFacingError(error, '새 탭을 만들지 못했어요.'));
+      showToast(userFacingError(error, '새 탭을 만들지 못했어요.'));
     } finally {
       setCreating(false);
     }
@@ -111,19 +112,26 @@ export function RoomView(props: RoomViewProps) {
       await tabs.renameTab(id, title);
       await refreshList();
     } catch (error) {
-      window.alert(userFacingError(error, '탭 이름을 바꾸지 못했어요.'));
+      showToast(userFacingError(error, '탭 이름을 바꾸지 못했어요.'));
     }
   };
   const closeTab = async (tab: RoomTab) => {
     const title = tab.title || '새 탭';
-    if (!window.confirm(`'${title}' 탭을 닫을까요? 대화 기록은 보관돼요.`)) return;
+    if (
+      !(await confirmDialog({
+        title: '탭 닫기',
+        message: `'${title}' 탭을 닫을까요? 대화 기록은 보관돼요.`,
+        confirmLabel: '닫기',
+      }))
+    )
+      return;
     try {
       const rootId = tabs.rootId;
       await tabs.closeTab(tab.id);
       if (tab.id === room && rootId) props.onOpenRoom(rootId);
       await refreshList();
     } catch (error) {
-      window.alert(userFacingError(error, '탭을 닫지 못했어요.'));
+      showToast(userFacingError(error, '탭을 닫지 못했어요.'));
     }
   };
 

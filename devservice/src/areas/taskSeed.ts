@@ -479,22 +479,29 @@ export function seedTaskRecords({ minutesAgo }: SeedWorld): TaskRecord[] {
 }
 
 export function seedWorkRequests(): WorkRequestRecord[] {
-  const request = (n: number, requesterName: string | null, action: string, categoryLabel: string, reason: string) => ({
+  const request = (
+    n: number,
+    requesterName: string | null,
+    action: string,
+    [category, categoryLabel]: [string, string],
+    reason: string,
+  ) => ({
     id: `wr-${n}`,
     userId: SEED_IDS.demo,
     requesterName,
     action,
-    category: 'mail',
+    category,
     categoryLabel,
     reason,
     conversationId: 'c-team',
     status: 'pending' as const,
   });
   return [
-    request(1, '김민지', '고객사에 견적서 메일 보내기', '메일', '오늘 마감이에요'),
-    request(2, '이준호', '배포 체크리스트를 팀 방에 올리기', '문서', ''),
-    request(3, null, '지난주 회의록 요약하기', '', '회의 전에 필요해요'),
-    request(4, '김민지', '공유 폴더 정리하기', '파일', ''),
-    request(5, '이준호', '주간 지표 뽑기', '데이터', '월요일 보고'),
+    // Each kind with its own label; the third has neither, so its card shows the reason alone.
+    request(1, '김민지', '고객사에 견적서 메일 보내기', ['mail', '메일'], '오늘 마감이에요'),
+    request(2, '이준호', '배포 체크리스트를 팀 방에 올리기', ['document', '문서'], ''),
+    request(3, null, '지난주 회의록 요약하기', ['', ''], '회의 전에 필요해요'),
+    request(4, '김민지', '공유 폴더 정리하기', ['file', '파일'], ''),
+    request(5, '이준호', '주간 지표 뽑기', ['data', '데이터'], '월요일 보고'),
   ];
 }

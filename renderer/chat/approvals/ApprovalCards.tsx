@@ -5,6 +5,7 @@ import { asText } from '../../core/lib';
 import { useChatStore } from '../../core/stores/useChatStore';
 import { approvalRoomLine, bindingEntries, rememberScopes, valueText, type RememberScope, type RoomRef } from './rules';
 import styles from './approvals.module.css';
+import { ui } from '../../core/ui';
 
 function Notice({ notice }: { notice: ApprovalNotice }) {
   return (
@@ -130,12 +131,12 @@ export const ApprovalCard = memo(function ApprovalCard({
         </div>
       )}
       <div className={styles.buttons}>
-        <button type="button" className={styles.button} onClick={() => respond(request.requestId, vaneId, false)}>
+        <button type="button" className={ui.button} onClick={() => respond(request.requestId, vaneId, false)}>
           거부
         </button>
         <button
           type="button"
-          className={`${styles.button} ${styles.primary}`}
+          className={`${ui.button} ${ui.primary}`}
           onClick={() =>
             respond(request.requestId, vaneId, true, {
               remember: current.remember,

@@ -31,6 +31,7 @@ import {
 import type { TaskArtifact, TaskChange, TaskCommand, Task } from './taskRecord';
 import { useTask } from './useTask';
 import styles from './approvals.module.css';
+import { ui } from '../../core/ui';
 
 const CHIP: Record<TaskStatus, { className: string; icon: ReactNode }> = {
   approval_required: { className: styles.chipCrit, icon: <AlertCircle size={12} /> },
@@ -220,20 +221,20 @@ function ArtifactRow({
   let action: ReactNode = null;
   if (artifact.kind === 'file' && artifact.fileId) {
     action = (
-      <button type="button" className={styles.button} disabled={opening} onClick={() => void openFile()}>
+      <button type="button" className={ui.button} disabled={opening} onClick={() => void openFile()}>
         {opening && <Loader2 size={12} className={styles.spin} aria-hidden />}
         열기
       </button>
     );
   } else if (artifact.kind === 'link' && isSafeUrl(artifact.url)) {
     action = (
-      <button type="button" className={styles.button} onClick={openLink}>
+      <button type="button" className={ui.button} onClick={openLink}>
         열기
       </button>
     );
   } else if (artifact.kind === 'view' && hasOutputs) {
     action = (
-      <button type="button" className={styles.button} onClick={onShowOutputs}>
+      <button type="button" className={ui.button} onClick={onShowOutputs}>
         보기
       </button>
     );
@@ -411,7 +412,7 @@ export function TaskDetail({ taskId, onClose, onNavigate, onStatusChange, onAppr
         <div className={styles.detailHead}>
           <bdi className={styles.detailTitle}>{task?.title || '작업 상세'}</bdi>
           {task && <StatusChip status={task.status} />}
-          <button type="button" className={styles.button} onClick={onClose}>
+          <button type="button" className={ui.button} onClick={onClose}>
             닫기
           </button>
         </div>
@@ -419,12 +420,12 @@ export function TaskDetail({ taskId, onClose, onNavigate, onStatusChange, onAppr
         {task && awaitsApproval(task.status) && (
           <div className={styles.footer}>
             {decisionFailed && <span className={styles.error}>처리하지 못했어요. 다시 시도해 주세요.</span>}
-            <button type="button" className={styles.button} disabled={deciding} onClick={() => void decide(false)}>
+            <button type="button" className={ui.button} disabled={deciding} onClick={() => void decide(false)}>
               거절
             </button>
             <button
               type="button"
-              className={`${styles.button} ${styles.primary}`}
+              className={`${ui.button} ${ui.primary}`}
               disabled={deciding}
               onClick={() => void decide(true)}
             >

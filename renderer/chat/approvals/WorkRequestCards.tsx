@@ -11,6 +11,7 @@ import {
   type WorkRequest,
 } from './rules';
 import styles from './approvals.module.css';
+import { ui } from '../../core/ui';
 
 export const WORK_REQUEST_EVENT = 'work_request:new';
 
@@ -73,7 +74,7 @@ export function WorkRequestCards() {
   if (folded) {
     return (
       <div className={styles.workStack} data-work-requests>
-        <button type="button" className={`${styles.button} ${styles.pill}`} onClick={() => setFolded(false)}>
+        <button type="button" className={`${ui.button} ${styles.pill}`} onClick={() => setFolded(false)}>
           <UserCheck size={14} aria-hidden />
           팀원 요청 {list.length}건 보기
         </button>
@@ -100,17 +101,12 @@ export function WorkRequestCards() {
             {line && <div className={styles.muted}>{line}</div>}
             <div className={styles.muted}>승인하면 이 동작이 그대로 실행되고 결과가 요청한 대화방에 올라가요.</div>
             <div className={styles.buttons}>
-              <button
-                type="button"
-                className={styles.button}
-                disabled={isBusy}
-                onClick={() => void decide(request, false)}
-              >
+              <button type="button" className={ui.button} disabled={isBusy} onClick={() => void decide(request, false)}>
                 거절
               </button>
               <button
                 type="button"
-                className={`${styles.button} ${styles.primary}`}
+                className={`${ui.button} ${ui.primary}`}
                 disabled={isBusy}
                 onClick={() => void decide(request, true)}
               >

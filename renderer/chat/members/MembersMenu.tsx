@@ -221,7 +221,7 @@ export function MembersMenu({
                       </button>
                       <button
                         type="button"
-                        className={`${styles.small} ${styles.danger}`}
+                        className={`${styles.small} ${styles.dangerText}`}
                         disabled={busy}
                         onClick={() => void block(member)}
                       >
@@ -251,7 +251,7 @@ export function MembersMenu({
           {leavable && confirm?.kind !== 'leave' && (
             <button
               type="button"
-              className={`${styles.entry} ${styles.danger}`}
+              className={`${styles.entry} ${styles.dangerText}`}
               onClick={() => {
                 setError(null);
                 setConfirm({ kind: 'leave' });
@@ -273,7 +273,7 @@ export function MembersMenu({
                 </button>
                 <button
                   type="button"
-                  className={`${styles.small} ${styles.danger}`}
+                  className={`${styles.small} ${styles.dangerText}`}
                   disabled={busy}
                   onClick={() => void leave()}
                 >

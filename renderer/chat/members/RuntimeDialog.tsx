@@ -5,6 +5,7 @@ import type { Conversation } from '../../core/stores/conversationRecord';
 import { roomApi, runtimeProfileApi } from './membersApi';
 import { initialProfile, needsSave, profileSubline, roomRuntime, toProfiles, type RuntimeProfile } from './rules';
 import styles from './members.module.css';
+import { Dialog, ui } from '../../core/ui';
 
 export interface RuntimeDialogProps {
   conversation: Conversation;
@@ -54,58 +55,61 @@ export function RuntimeDialog({ conversation, onClose }: RuntimeDialogProps) {
   };
 
   return (
-    <div className={styles.backdrop} onMouseDown={(e) => e.target === e.currentTarget && !saving && onClose()}>
-      <div className={styles.dialog} role="dialog" aria-modal="true" aria-label="바네 실행 환경 선택">
-        <h3 className={styles.title}>바네 실행 환경 선택</h3>
-        {!loaded && <Loader2 size={18} className={styles.spin} aria-label="불러오는 중" />}
-        {loaded?.inherits && (
-          <div className={styles.sub}>묶음(원래 방) 설정을 따르고 있어요. 여기서 바꾸면 이 탭만 달라져요.</div>
-        )}
-        {loaded && !loaded.roomLoaded && (
-          <div className={styles.error}>이 방의 설정을 불러오지 못했어요. 잠시 뒤 다시 열어 주세요.</div>
-        )}
-        {loaded && loaded.profiles.length === 0 && (
-          <div className={styles.sub}>
-            바네 실행 환경이 없습니다. <b>설정 → 바네 실행 환경</b>에서 먼저 추가하세요.
-          </div>
-        )}
-        {loaded?.profiles.map((profile) => (
-          <label
-            key={profile.id}
-            className={`${styles.option} ${selection === profile.id ? styles.selected : ''}`}
-            data-profile={profile.id}
-          >
-            <input
-              type="radio"
-              name="runtime-profile"
-              checked={selection === profile.id}
-              onChange={() => setSelection(profile.id)}
-            />
-            {profile.runtime === 'local' ? <Laptop size={18} aria-hidden /> : <Cloud size={18} aria-hidden />}
-            <span>
-              <div>
-                {profile.name}
-                {profile.isDefault ? ' (기본)' : ''}
-              </div>
-              <div className={styles.sub}>{profileSubline(profile)}</div>
-            </span>
-          </label>
-        ))}
-        {error && <div className={styles.error}>{error}</div>}
-        <div className={styles.buttons}>
-          <button type="button" className={styles.button} onClick={onClose}>
+    <Dialog
+      title="바네 실행 환경 선택"
+      onClose={onClose}
+      dismissOnBackdrop={!saving}
+      footer={
+        <>
+          <button type="button" className={ui.button} onClick={onClose}>
             취소
           </button>
           <button
             type="button"
-            className={`${styles.button} ${styles.primary}`}
+            className={ui.primary}
             disabled={!loaded || loaded.profiles.length === 0 || !loaded.roomLoaded || saving}
             onClick={() => void save()}
           >
             {saving ? '저장 중…' : '저장'}
           </button>
+        </>
+      }
+    >
+      {!loaded && <Loader2 size={18} className={styles.spin} aria-label="불러오는 중" />}
+      {loaded?.inherits && (
+        <div className={styles.sub}>묶음(원래 방) 설정을 따르고 있어요. 여기서 바꾸면 이 탭만 달라져요.</div>
+      )}
+      {loaded && !loaded.roomLoaded && (
+        <div className={styles.error}>이 방의 설정을 불러오지 못했어요. 잠시 뒤 다시 열어 주세요.</div>
+      )}
+      {loaded && loaded.profiles.length === 0 && (
+        <div className={styles.sub}>
+          바네 실행 환경이 없습니다. <b>설정 → 바네 실행 환경</b>에서 먼저 추가하세요.
         </div>
-      </div>
-    </div>
+      )}
+      {loaded?.profiles.map((profile) => (
+        <label
+          key={profile.id}
+          className={`${styles.option} ${selection === profile.id ? styles.selected : ''}`}
+          data-profile={profile.id}
+        >
+          <input
+            type="radio"
+            name="runtime-profile"
+            checked={selection === profile.id}
+            onChange={() => setSelection(profile.id)}
+          />
+          {profile.runtime === 'local' ? <Laptop size={18} aria-hidden /> : <Cloud size={18} aria-hidden />}
+          <span>
+            <div>
+              {profile.name}
+              {profile.isDefault ? ' (기본)' : ''}
+            </div>
+            <div className={styles.sub}>{profileSubline(profile)}</div>
+          </span>
+        </label>
+      ))}
+      {error && <div className={styles.error}>{error}</div>}
+    </Dialog>
   );
 }

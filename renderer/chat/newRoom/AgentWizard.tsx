@@ -3,7 +3,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { isDesktopHost, localAiBridge, openExternal, type LocalAiTool } from '../../core/bridge';
 import { userFacingError } from '../../core/lib';
 import { saveVaneConfig, secretSaveFailureText } from '../../core/secureStore';
-import { Modal } from './Modal';
+import { Dialog, ui } from '../../core/ui';
 import { createdId, newRoomApi } from './newRoomApi';
 import {
   autoFill,
@@ -266,10 +266,10 @@ export function AgentWizard({ onClose, onCreated }: { onClose: () => void; onCre
             </div>
           )}
           <div className={styles.row}>
-            <button type="button" className={styles.button} disabled>
+            <button type="button" className={ui.button} disabled>
               GPT 구독 · 지원 예정
             </button>
-            <button type="button" className={styles.button} disabled>
+            <button type="button" className={ui.button} disabled>
               Gemini 구독 · 지원 예정
             </button>
           </div>
@@ -526,19 +526,21 @@ export function AgentWizard({ onClose, onCreated }: { onClose: () => void; onCre
   }
 
   return (
-    <Modal label="AI 바네와 대화" onClose={onClose} closable={!creating}>
-      <div className={styles.head}>
-        <div className={styles.row}>
-          {step !== 'welcome' && (
-            <button type="button" className={styles.link} onClick={goBack} disabled={creating} aria-label="뒤로">
-              <ArrowLeft size={16} /> 뒤로
-            </button>
-          )}
-          <span className={styles.sub} style={{ flex: 1, textAlign: 'right' }}>
-            AI 바네와 대화
-          </span>
-        </div>
-        {step !== 'welcome' && (
+    <Dialog
+      title="AI 바네와 대화"
+      size="lg"
+      onClose={onClose}
+      closable={!creating}
+      bodyRef={body}
+      leading={
+        step !== 'welcome' && (
+          <button type="button" className={ui.quiet} onClick={goBack} disabled={creating} aria-label="뒤로">
+            <ArrowLeft size={16} /> 뒤로
+          </button>
+        )
+      }
+      headerExtra={
+        step !== 'welcome' && (
           <div className={styles.steps} data-steps={path.length}>
             {path.map((s, i) => (
               <span key={s} className={`${styles.step} ${i <= current ? styles.stepOn : ''}`}>
@@ -546,26 +548,22 @@ export function AgentWizard({ onClose, onCreated }: { onClose: () => void; onCre
               </span>
             ))}
           </div>
-        )}
-      </div>
-      <div className={styles.body} ref={body} data-wizard-step={step}>
-        {content}
-        {error && (
-          <div className={styles.error} role="alert">
-            {error}
-          </div>
-        )}
-      </div>
-      <div className={styles.footer}>
-        <button
-          type="button"
-          className={`${styles.button} ${styles.primary}`}
-          disabled={!main.enabled}
-          onClick={() => main.run()}
-        >
+        )
+      }
+      footer={
+        <button type="button" className={ui.primary} disabled={!main.enabled} onClick={() => main.run()}>
           {creating ? '만드는 중…' : main.label}
         </button>
+      }
+    >
+      <div className={styles.wizardStep} data-wizard-step={step}>
+        {content}
       </div>
-    </Modal>
+      {error && (
+        <div className={styles.error} role="alert">
+          {error}
+        </div>
+      )}
+    </Dialog>
   );
 }

@@ -1,7 +1,7 @@
 import { Check, User, X } from 'lucide-react';
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { isAbort, useLatestGuard, userFacingError } from '../../core/lib';
-import { Modal } from './Modal';
+import { Dialog, ui } from '../../core/ui';
 import { createdId, newRoomApi } from './newRoomApi';
 import {
   checkEmail,
@@ -110,154 +110,151 @@ export function PeopleRoomDialog({ onClose, onCreated }: { onClose: () => void; 
   };
 
   return (
-    <Modal label="새 채팅방 만들기" onClose={onClose} closable={!creating}>
-      <div className={styles.head}>
-        <h3 className={styles.title}>새 채팅방 만들기</h3>
-        <div className={styles.sub}>사용자를 검색하거나 이메일로 초대하세요</div>
-      </div>
-      <div className={styles.body}>
-        <div className={styles.tabs}>
-          {(['search', 'email'] as const).map((m) => (
-            <button
-              key={m}
-              type="button"
-              className={`${styles.tab} ${mode === m ? styles.tabOn : ''}`}
-              onClick={() => setMode(m)}
-            >
-              {m === 'search' ? '검색' : '이메일'}
-            </button>
-          ))}
-        </div>
-        {mode === 'search' ? (
-          <>
-            {selected.length > 0 && (
-              <div>
-                <div className={styles.sub}>선택됨 · {selected.length}명</div>
-                <div className={styles.chips}>
-                  {selected.map((u) => (
-                    <span key={u.id} className={styles.chip}>
-                      {u.name || u.email}
-                      <button type="button" className={styles.chipButton} aria-label="빼기" onClick={() => toggle(u)}>
-                        <X size={12} />
-                      </button>
-                    </span>
-                  ))}
-                </div>
-              </div>
-            )}
-            <input
-              ref={searchInput}
-              className={styles.input}
-              placeholder="이름 또는 이메일로 검색"
-              value={query}
-              onChange={(e) => setQuery(e.target.value)}
-            />
-            {trimmed.length < MIN_QUERY ? (
-              <div className={styles.muted}>이름 또는 이메일로 검색하세요</div>
-            ) : searching ? (
-              <div className={styles.muted}>검색 중...</div>
-            ) : shownResults.length === 0 ? (
-              <div className={styles.muted}>검색 결과가 없습니다</div>
-            ) : (
-              <div data-search-results>
-                {shownResults.map((user) => {
-                  const on = selected.some((u) => u.id === user.id);
-                  return (
-                    <div
-                      key={user.id}
-                      className={styles.user}
-                      role="checkbox"
-                      aria-checked={on}
-                      onClick={() => toggle(user)}
-                    >
-                      {user.avatar ? <img className={styles.avatar} src={user.avatar} alt="" /> : <User size={20} />}
-                      <span style={{ flex: 1, minWidth: 0 }}>
-                        <div>{user.name}</div>
-                        <div className={styles.sub}>{user.email}</div>
-                      </span>
-                      {on && <Check size={16} />}
-                    </div>
-                  );
-                })}
-              </div>
-            )}
-          </>
-        ) : (
-          <>
-            <div className={styles.row}>
-              <input
-                className={styles.input}
-                type="email"
-                aria-label="이메일 주소"
-                placeholder="name@example.com"
-                value={emailInput}
-                onChange={(e) => setEmailInput(e.target.value)}
-                onKeyDown={(e) => {
-                  if (e.key === 'Enter' && !composing(e)) {
-                    e.preventDefault();
-                    addEmail();
-                  }
-                }}
-              />
-              <button type="button" className={styles.button} onClick={addEmail}>
-                추가
-              </button>
-            </div>
-            {emails.length > 0 && (
-              <div>
-                <div className={styles.sub}>초대할 이메일 · {emails.length}명</div>
-                <div className={styles.chips}>
-                  {emails.map((email) => (
-                    <span key={email} className={styles.chip}>
-                      {email}
-                      <button
-                        type="button"
-                        className={styles.chipButton}
-                        aria-label="빼기"
-                        onClick={() => setEmails((prev) => prev.filter((e) => e !== email))}
-                      >
-                        <X size={12} />
-                      </button>
-                    </span>
-                  ))}
-                </div>
-              </div>
-            )}
-            <div className={styles.sub}>Enter 키로 빠르게 추가할 수 있습니다</div>
-          </>
-        )}
-        {count >= 2 && (
-          <label className={styles.fieldLabel}>
-            그룹 이름 *
-            <input
-              className={styles.input}
-              placeholder="예: 프로젝트 팀, 마케팅 부서"
-              value={groupName}
-              onChange={(e) => setGroupName(e.target.value)}
-            />
-          </label>
-        )}
-        {notice && (
-          <div className={styles.error} role="alert">
-            {notice}
-          </div>
-        )}
-      </div>
-      {count > 0 && (
-        <div className={styles.footer}>
-          <button type="button" className={styles.button} disabled={creating} onClick={onClose}>
+    <Dialog
+      title="새 채팅방 만들기"
+      description="사용자를 검색하거나 이메일로 초대하세요"
+      size="lg"
+      onClose={onClose}
+      closable={!creating}
+      footer={
+        <>
+          <button type="button" className={ui.button} disabled={creating} onClick={onClose}>
             취소
           </button>
+          {count > 0 && (
+            <button type="button" className={ui.primary} disabled={creating} onClick={() => void create()}>
+              {mainButtonLabel(mode, selected.length, emails.length)}
+            </button>
+          )}
+        </>
+      }
+    >
+      <div className={styles.tabs}>
+        {(['search', 'email'] as const).map((m) => (
           <button
+            key={m}
             type="button"
-            className={`${styles.button} ${styles.primary}`}
-            disabled={creating}
-            onClick={() => void create()}
+            className={`${styles.tab} ${mode === m ? styles.tabOn : ''}`}
+            onClick={() => setMode(m)}
           >
-            {mainButtonLabel(mode, selected.length, emails.length)}
+            {m === 'search' ? '검색' : '이메일'}
           </button>
+        ))}
+      </div>
+      {mode === 'search' ? (
+        <>
+          {selected.length > 0 && (
+            <div>
+              <div className={styles.sub}>선택됨 · {selected.length}명</div>
+              <div className={styles.chips}>
+                {selected.map((u) => (
+                  <span key={u.id} className={styles.chip}>
+                    {u.name || u.email}
+                    <button type="button" className={styles.chipButton} aria-label="빼기" onClick={() => toggle(u)}>
+                      <X size={12} />
+                    </button>
+                  </span>
+                ))}
+              </div>
+            </div>
+          )}
+          <input
+            ref={searchInput}
+            className={styles.input}
+            placeholder="이름 또는 이메일로 검색"
+            value={query}
+            onChange={(e) => setQuery(e.target.value)}
+          />
+          {trimmed.length < MIN_QUERY ? (
+            <div className={styles.muted}>이름 또는 이메일로 검색하세요</div>
+          ) : searching ? (
+            <div className={styles.muted}>검색 중...</div>
+          ) : shownResults.length === 0 ? (
+            <div className={styles.muted}>검색 결과가 없습니다</div>
+          ) : (
+            <div data-search-results>
+              {shownResults.map((user) => {
+                const on = selected.some((u) => u.id === user.id);
+                return (
+                  <div
+                    key={user.id}
+                    className={styles.user}
+                    role="checkbox"
+                    aria-checked={on}
+                    onClick={() => toggle(user)}
+                  >
+                    {user.avatar ? <img className={styles.avatar} src={user.avatar} alt="" /> : <User size={20} />}
+                    <span style={{ flex: 1, minWidth: 0 }}>
+                      <div>{user.name}</div>
+                      <div className={styles.sub}>{user.email}</div>
+                    </span>
+                    {on && <Check size={16} />}
+                  </div>
+                );
+              })}
+            </div>
+          )}
+        </>
+      ) : (
+        <>
+          <div className={styles.row}>
+            <input
+              className={styles.input}
+              type="email"
+              aria-label="이메일 주소"
+              placeholder="name@example.com"
+              value={emailInput}
+              onChange={(e) => setEmailInput(e.target.value)}
+              onKeyDown={(e) => {
+                if (e.key === 'Enter' && !composing(e)) {
+                  e.preventDefault();
+                  addEmail();
+                }
+              }}
+            />
+            <button type="button" className={ui.button} onClick={addEmail}>
+              추가
+            </button>
+          </div>
+          {emails.length > 0 && (
+            <div>
+              <div className={styles.sub}>초대할 이메일 · {emails.length}명</div>
+              <div className={styles.chips}>
+                {emails.map((email) => (
+                  <span key={email} className={styles.chip}>
+                    {email}
+                    <button
+                      type="button"
+                      className={styles.chipButton}
+                      aria-label="빼기"
+                      onClick={() => setEmails((prev) => prev.filter((e) => e !== email))}
+                    >
+                      <X size={12} />
+                    </button>
+                  </span>
+                ))}
+              </div>
+            </div>
+          )}
+          <div className={styles.sub}>Enter 키로 빠르게 추가할 수 있습니다</div>
+        </>
+      )}
+      {count >= 2 && (
+        <label className={styles.fieldLabel}>
+          그룹 이름 *
+          <input
+            className={styles.input}
+            placeholder="예: 프로젝트 팀, 마케팅 부서"
+            value={groupName}
+            onChange={(e) => setGroupName(e.target.value)}
+          />
+        </label>
+      )}
+      {notice && (
+        <div className={styles.error} role="alert">
+          {notice}
         </div>
       )}
-    </Modal>
+    </Dialog>
   );
 }

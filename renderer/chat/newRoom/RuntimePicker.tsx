@@ -1,7 +1,7 @@
 import { Check, Cloud, Laptop } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useLatestGuard, userFacingError } from '../../core/lib';
-import { Modal } from './Modal';
+import { Dialog, ui } from '../../core/ui';
 import { createdId, newRoomApi } from './newRoomApi';
 import {
   initialAgent,
@@ -67,86 +67,83 @@ export function RuntimePicker({
   };
 
   return (
-    <Modal label="어디서 일할까요?" onClose={onClose} closable={!creating}>
-      <div className={styles.head}>
-        <h3 className={styles.title}>어디서 일할까요?</h3>
-        <div className={styles.sub}>이 대화에서 바네가 일할 실행 환경을 고르세요</div>
-      </div>
-      <div className={styles.body}>
-        {agents.length > 1 && (
-          <>
-            <strong>누구와 대화할까요?</strong>
-            {agents.map((a) => (
-              <button
-                key={a.id}
-                type="button"
-                className={`${styles.option} ${agent?.id === a.id ? styles.selected : ''}`}
-                onClick={() => setAgent(a)}
-              >
-                <span style={{ flex: 1 }}>
-                  {a.name}
-                  {a.teamId && <span className={styles.badge}>{a.teamName ? `팀 · ${a.teamName}` : '팀 공유'}</span>}
-                </span>
-                {agent?.id === a.id && <Check size={16} />}
-              </button>
-            ))}
-          </>
-        )}
-        {team ? (
-          <div className={styles.box}>
-            <strong>팀 방은 팀 기본 실행환경에서 실행돼요</strong>
-            <div className={styles.sub}>팀 바네와의 대화는 팀 소유자 명의의 환경에서 실행돼요.</div>
-          </div>
-        ) : (
-          <>
-            {agents.length > 1 && <strong>어디서 일할까요?</strong>}
-            {profiles === null && <div className={styles.muted}>불러오는 중…</div>}
-            {profiles && !hasLocal && (
-              <button
-                type="button"
-                className={`${styles.option} ${choice === MY_PC || choice === null ? styles.selected : ''}`}
-                onClick={() => setChoice(MY_PC)}
-              >
-                <Laptop size={18} />
-                <span>
-                  내 PC<span className={styles.badge}>권장</span>
-                  <div className={styles.sub}>무료 · 이 컴퓨터에서 실행</div>
-                </span>
-              </button>
-            )}
-            {profiles?.map((p) => (
-              <button
-                key={p.id}
-                type="button"
-                className={`${styles.option} ${choice === p.id ? styles.selected : ''}`}
-                data-profile={p.id}
-                onClick={() => setChoice(p.id)}
-              >
-                {p.runtime === 'local' ? <Laptop size={18} /> : <Cloud size={18} />}
-                <span>
-                  {p.name}
-                  {p.isDefault && <span className={styles.badge}>기본</span>}
-                  <div className={styles.sub}>{pickerSubline(p)}</div>
-                </span>
-              </button>
-            ))}
-          </>
-        )}
-        {error && <div className={styles.error}>{error}</div>}
-      </div>
-      <div className={styles.footer}>
-        <button type="button" className={styles.button} disabled={creating} onClick={onClose}>
-          취소
-        </button>
-        <button
-          type="button"
-          className={`${styles.button} ${styles.primary}`}
-          disabled={creating}
-          onClick={() => void start()}
-        >
-          대화 시작
-        </button>
-      </div>
-    </Modal>
+    <Dialog
+      title="어디서 일할까요?"
+      description="이 대화에서 바네가 일할 실행 환경을 고르세요"
+      size="lg"
+      onClose={onClose}
+      closable={!creating}
+      footer={
+        <>
+          <button type="button" className={ui.button} disabled={creating} onClick={onClose}>
+            취소
+          </button>
+          <button type="button" className={ui.primary} disabled={creating} onClick={() => void start()}>
+            대화 시작
+          </button>
+        </>
+      }
+    >
+      {agents.length > 1 && (
+        <>
+          <strong>누구와 대화할까요?</strong>
+          {agents.map((a) => (
+            <button
+              key={a.id}
+              type="button"
+              className={`${styles.option} ${agent?.id === a.id ? styles.selected : ''}`}
+              onClick={() => setAgent(a)}
+            >
+              <span style={{ flex: 1 }}>
+                {a.name}
+                {a.teamId && <span className={styles.badge}>{a.teamName ? `팀 · ${a.teamName}` : '팀 공유'}</span>}
+              </span>
+              {agent?.id === a.id && <Check size={16} />}
+            </button>
+          ))}
+        </>
+      )}
+      {team ? (
+        <div className={styles.box}>
+          <strong>팀 방은 팀 기본 실행환경에서 실행돼요</strong>
+          <div className={styles.sub}>팀 바네와의 대화는 팀 소유자 명의의 환경에서 실행돼요.</div>
+        </div>
+      ) : (
+        <>
+          {agents.length > 1 && <strong>어디서 일할까요?</strong>}
+          {profiles === null && <div className={styles.muted}>불러오는 중…</div>}
+          {profiles && !hasLocal && (
+            <button
+              type="button"
+              className={`${styles.option} ${choice === MY_PC || choice === null ? styles.selected : ''}`}
+              onClick={() => setChoice(MY_PC)}
+            >
+              <Laptop size={18} />
+              <span>
+                내 PC<span className={styles.badge}>권장</span>
+                <div className={styles.sub}>무료 · 이 컴퓨터에서 실행</div>
+              </span>
+            </button>
+          )}
+          {profiles?.map((p) => (
+            <button
+              key={p.id}
+              type="button"
+              className={`${styles.option} ${choice === p.id ? styles.selected : ''}`}
+              data-profile={p.id}
+              onClick={() => setChoice(p.id)}
+            >
+              {p.runtime === 'local' ? <Laptop size={18} /> : <Cloud size={18} />}
+              <span>
+                {p.name}
+                {p.isDefault && <span className={styles.badge}>기본</span>}
+                <div className={styles.sub}>{pickerSubline(p)}</div>
+              </span>
+            </button>
+          ))}
+        </>
+      )}
+      {error && <div className={styles.error}>{error}</div>}
+    </Dialog>
   );
 }

@@ -9,6 +9,7 @@ import {
   useState,
   type ReactNode,
 } from 'react';
+import { Menu } from '../../core/ui';
 import { rowOffsets, visibleRange } from '../timeline';
 import type { ChatListItem } from './chatListItem';
 import { roomRows, type RoomRow } from './roomRows';
@@ -71,8 +72,6 @@ export function RoomList(props: RoomListProps) {
   );
   const [drag, setDrag] = useState<Drag | null>(null);
   const [announce, setAnnounce] = useState('');
-  const [menuOpen, setMenuOpen] = useState(false);
-  const menuRef = useRef<HTMLDivElement>(null);
   const latest = useLatest({ props, rows, drag });
   const scroller = useRef<HTMLDivElement>(null);
   const listRef = useRef<HTMLDivElement>(null);
@@ -147,20 +146,6 @@ export function RoomList(props: RoomListProps) {
     cancelAnimationFrame(frame.current);
     frame.current = requestAnimationFrame(readView);
   };
-
-  useEffect(() => {
-    if (!menuOpen) return;
-    const onDown = (event: MouseEvent) => {
-      if (!menuRef.current?.contains(event.target as Node)) setMenuOpen(false);
-    };
-    const onKey = (event: KeyboardEvent) => event.key === 'Escape' && setMenuOpen(false);
-    document.addEventListener('mousedown', onDown);
-    document.addEventListener('keydown', onKey);
-    return () => {
-      document.removeEventListener('mousedown', onDown);
-      document.removeEventListener('keydown', onKey);
-    };
-  }, [menuOpen]);
 
   const onOpen = useCallback((row: RoomRow) => latest.current.props.onOpenRow(row), [latest]);
   const onOpenTab = useCallback((id: string) => latest.current.props.onOpenTab(id), [latest]);
@@ -280,35 +265,23 @@ export function RoomList(props: RoomListProps) {
       <div className={styles.liveRegion} aria-live="polite">
         {announce}
       </div>
-      <div className={styles.newChat} ref={menuRef}>
-        {menuOpen && (
-          <div className={styles.menu} role="menu">
-            {MENU.map((entry) => (
-              <button
-                key={entry.kind}
-                type="button"
-                role="menuitem"
-                className={styles.menuItem}
-                onClick={() => {
-                  setMenuOpen(false);
-                  props.onNewChat(entry.kind);
-                }}
-              >
-                <span>{entry.label}</span>
-                <span className={styles.menuSub}>{entry.sub}</span>
-              </button>
-            ))}
-          </div>
-        )}
-        <button
-          type="button"
-          className={styles.newChatButton}
-          aria-haspopup="menu"
-          aria-expanded={menuOpen}
-          onClick={() => setMenuOpen((v) => !v)}
-        >
-          <Plus size={16} /> 새 채팅 시작
-        </button>
+      <div className={styles.newChat}>
+        <Menu
+          label="새 채팅 시작"
+          placement="above"
+          align="stretch"
+          className={styles.newChatMenu}
+          items={MENU.map((entry) => ({
+            label: entry.label,
+            description: entry.sub,
+            onSelect: () => props.onNewChat(entry.kind),
+          }))}
+          trigger={(trigger) => (
+            <button type="button" className={styles.newChatButton} {...trigger}>
+              <Plus size={16} /> 새 채팅 시작
+            </button>
+          )}
+        />
       </div>
     </aside>
   );

@@ -1,8 +1,8 @@
 import { FileText, Hash, LoaderCircle, Paperclip, Send, Sparkles, Square, X } from 'lucide-react';
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { createPortal } from 'react-dom';
 import { ApiError, uploadToApi, type UploadedFile } from '../../core/api';
 import { userFacingError } from '../../core/lib';
+import { Dialog } from '../../core/ui';
 import {
   composeContent,
   FILE_ONLY_CONTENT,
@@ -62,24 +62,10 @@ function isComposing(event: React.KeyboardEvent): boolean {
 }
 
 function PastedViewer({ block, onClose }: { block: PastedBlock; onClose: () => void }) {
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => event.key === 'Escape' && onClose();
-    document.addEventListener('keydown', onKey);
-    return () => document.removeEventListener('keydown', onKey);
-  }, [onClose]);
-  return createPortal(
-    <div className={styles.viewer} onClick={(e) => e.target === e.currentTarget && onClose()}>
-      <div className={styles.viewerBox} role="dialog" aria-label="붙여넣은 텍스트 보기">
-        <div className={styles.viewerHead}>
-          <span>붙여넣은 텍스트 보기</span>
-          <button type="button" className={styles.chipRemove} aria-label="닫기" onClick={onClose}>
-            <X size={16} />
-          </button>
-        </div>
-        <pre className={styles.viewerText}>{block.text}</pre>
-      </div>
-    </div>,
-    document.body,
+  return (
+    <Dialog title="붙여넣은 텍스트 보기" size="xl" onClose={onClose}>
+      <pre className={styles.viewerText}>{block.text}</pre>
+    </Dialog>
   );
 }
 

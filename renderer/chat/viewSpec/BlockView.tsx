@@ -11,6 +11,7 @@ import { StatsBlock } from './StatsBlock';
 import { TableBlock } from './TableBlock';
 import { TextBlock } from './TextBlock';
 import type { ViewBlock } from './types';
+import { ui } from './core';
 import styles from './viewSpec.module.css';
 
 function ActionsBlock({ block }: { block: ViewBlock }) {
@@ -20,12 +21,12 @@ function ActionsBlock({ block }: { block: ViewBlock }) {
   return (
     <div className={styles.actions}>
       {items.map((item, i) => {
-        const variant = item.variant === 'primary' ? styles.primary : item.variant === 'danger' ? styles.danger : '';
+        const variant = item.variant === 'primary' ? ui.primary : item.variant === 'danger' ? ui.danger : '';
         return (
           <button
             key={i}
             type="button"
-            className={`${styles.button} ${variant}`}
+            className={`${ui.button} ${variant}`}
             disabled={busy}
             onClick={() => void runAction(item.action)}
           >

@@ -4,6 +4,7 @@ import { formFields, initialValues, missingRequired, submittedValues, type FormV
 import { isRecord, textOf } from './record';
 import { useRenderer } from './rendererContext';
 import type { ViewBlock } from './types';
+import { ui } from './core';
 import styles from './viewSpec.module.css';
 
 // Enter that ends an IME composition must not submit the form.
@@ -92,7 +93,7 @@ export function FormFields({ block }: { block: ViewBlock }) {
         );
       })}
       <div>
-        <button type="submit" className={`${styles.button} ${styles.primary}`} disabled={disabled}>
+        <button type="submit" className={`${ui.button} ${ui.primary}`} disabled={disabled}>
           {busy ? '처리 중…' : textOf(block.submitLabel) || '제출'}
         </button>
       </div>

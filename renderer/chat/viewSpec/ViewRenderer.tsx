@@ -1,7 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { BlockView } from './BlockView';
-import { openExternal, useLatestGuard } from './core';
-import { ConfirmDialog, Modal } from './Dialogs';
+import { ConfirmDialog, Dialog, openExternal, useLatestGuard } from './core';
 import { FormFields } from './FormBlock';
 import { normalizeSpec } from './normalize';
 import { isRecord, textOf } from './record';
@@ -151,7 +150,7 @@ export function ViewRenderer({ spec, taskId = null, navigate }: ViewRendererProp
         ))}
       </div>
       {dialogForm && (
-        <Modal
+        <Dialog
           title={textOf(dialogForm.title) || '입력'}
           closable={!busy}
           onClose={() => {
@@ -165,9 +164,9 @@ export function ViewRenderer({ spec, taskId = null, navigate }: ViewRendererProp
             </div>
           )}
           <FormFields block={dialogForm} />
-        </Modal>
+        </Dialog>
       )}
-      {question && <ConfirmDialog question={question.text} onAnswer={question.answer} />}
+      {question && <ConfirmDialog title="확인" message={question.text} onAnswer={question.answer} />}
     </RendererContext.Provider>
   );
 }

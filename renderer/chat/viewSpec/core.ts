@@ -2,4 +2,5 @@
 export { apiRequest, ApiError } from '../../core/api';
 export { openExternal } from '../../core/bridge';
 export { useLatestGuard } from '../../core/lib';
+export { ConfirmDialog, Dialog, ui } from '../../core/ui';
 export { MarkdownView } from '../markdown';

@@ -2,6 +2,7 @@ import { KeyRound, Library, MessageCircle, Settings, type LucideIcon } from 'luc
 import type { AuthUser } from '../api/authApi';
 import type { View } from '../navigation/navigate';
 import { VaneGlyph } from '../glyph/VaneGlyph';
+import { Tooltip } from '../ui';
 import { ProfileMenu } from './ProfileMenu';
 import { avatarInitial, avatarTooltip } from './userDisplay';
 
@@ -23,16 +24,17 @@ function RailButton({
   onClick: () => void;
 }) {
   return (
-    <button
-      type="button"
-      className={active ? 'rail__item is-active' : 'rail__item'}
-      title={label}
-      aria-label={label}
-      aria-current={active ? 'page' : undefined}
-      onClick={onClick}
-    >
-      <Icon size={21} strokeWidth={1.7} aria-hidden />
-    </button>
+    <Tooltip text={label} side="right" describes={false}>
+      <button
+        type="button"
+        className={active ? 'rail__item is-active' : 'rail__item'}
+        aria-label={label}
+        aria-current={active ? 'page' : undefined}
+        onClick={onClick}
+      >
+        <Icon size={21} strokeWidth={1.7} aria-hidden />
+      </button>
+    </Tooltip>
   );
 }
 

@@ -38,7 +38,7 @@ export function DomainPanel(props: {
   );
   return (
     <>
-      <div className={styles.backdrop} onClick={onClose} />
+      <div className={styles.sheetBackdrop} onClick={onClose} />
       <aside className={styles.sheet} aria-label={category.name}>
         <div className={styles.sheetHead}>
           <button type="button" className={styles.ghost} aria-label="닫기" onClick={onClose}>

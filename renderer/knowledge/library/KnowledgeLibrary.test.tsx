@@ -67,13 +67,13 @@ it('reopens a running recording in the scope it was started in, and posts it the
   document.body.appendChild(container);
   root = createRoot(container);
   await act(async () => root!.render(<KnowledgeLibrary onGoChat={() => undefined} />));
-  await vi.waitFor(() => expect(container.textContent).toContain('기록하고 있어요'));
+  await vi.waitFor(() => expect(document.body.textContent).toContain('기록하고 있어요'));
 
   await act(async () => host.bridge.stop());
-  await vi.waitFor(() => expect(container.textContent).toContain('움직임 1번, 화면 1장'));
-  const send = [...container.querySelectorAll('button')].find((b) => b.textContent === '바네에게 알려주기')!;
+  await vi.waitFor(() => expect(document.body.textContent).toContain('움직임 1번, 화면 1장'));
+  const send = [...document.querySelectorAll('button')].find((b) => b.textContent === '바네에게 알려주기')!;
   await act(async () => send.click());
-  await vi.waitFor(() => expect(container.textContent).toContain('바네가 정리하고 있어요. 끝나면 알려 드릴게요.'));
+  await vi.waitFor(() => expect(document.body.textContent).toContain('바네가 정리하고 있어요. 끝나면 알려 드릴게요.'));
   const posted = calls.find((c) => c.method === 'POST' && c.path === '/api/knowledge/sources');
   expect(posted?.body).toMatchObject({ kind: 'WORKFLOW', teamId: 'team-1', fileIds: ['up-1'] });
   expect(

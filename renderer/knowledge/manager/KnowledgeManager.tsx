@@ -21,6 +21,7 @@ import {
   type ListFilter,
   type RoomChoice,
 } from './vaultRules';
+import { confirmDialog, showToast } from '../../core/ui';
 
 const UPLOAD_ACCEPT = '.pdf,.doc,.docx,.xls,.xlsx,.txt,.csv,.zip,image/*';
 const FIRST_RELOAD_MS = 8000;
@@ -29,10 +30,14 @@ const SECOND_RELOAD_MS = 20000;
 type Batch = { title: string; text: string; documents: File[] };
 
 /** Cascade question for a folder with subfolders; false without asking when it has none. */
-function askCascade(folders: KnowledgeFolder[], folder: KnowledgeFolder): boolean {
+async function askCascade(folders: KnowledgeFolder[], folder: KnowledgeFolder): Promise<boolean> {
   const below = descendants(folders, folder).length;
   if (below === 0) return false;
-  return window.confirm(`하위 폴더 ${below}개에도 같은 권한을 적용할까요?\n(취소하면 이 폴더에만 적용됩니다)`);
+  return confirmDialog({
+    title: '하위 폴더 권한',
+    message: `하위 폴더 ${below}개에도 같은 권한을 적용할까요?\n(취소하면 이 폴더에만 적용됩니다)`,
+    confirmLabel: '적용',
+  });
 }
 
 /** All cards of the user's or a team's knowledge: folders, search, structure, uploads and edits. */
@@ -180,7 +185,7 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
       reloadCardsAndFolders();
       if (view === 'structure') loadStructure();
     } catch (error) {
-      window.alert(userFacingError(error, fallback));
+      showToast(userFacingError(error, fallback));
     }
   };
 
@@ -191,7 +196,7 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
       setExpanded(null);
       reloadCardsAndFolders();
     } catch {
-      window.alert('처리하지 못했어요. 잠시 후 다시 시도해주세요.');
+      showToast('처리하지 못했어요. 잠시 후 다시 시도해주세요.');
     }
   };
 
@@ -209,7 +214,7 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
           if (live.current) reloadCardsAndFolders();
         }, SECOND_RELOAD_MS);
       } catch (error) {
-        window.alert(`${file.name}: ${userFacingError(error, '업로드에 실패했어요.')}`);
+        showToast(`${file.name}: ${userFacingError(error, '업로드에 실패했어요.')}`);
         settle();
       }
     }
@@ -223,12 +228,12 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
     else setBatch({ title: check.title, text: check.text, documents: check.documents });
   };
 
-  const setAccess = (folder: KnowledgeFolder, level: AccessLevel) => {
+  const setAccess = async (folder: KnowledgeFolder, level: AccessLevel) => {
     if (level === 'ROOM') {
       setRoomFor(folder);
       return;
     }
-    const cascade = askCascade(folders ?? [], folder);
+    const cascade = await askCascade(folders ?? [], folder);
     void change(() => knowledgeApi.updateFolderAccess(folder.id, level, null, cascade), '권한 변경에 실패했어요.');
   };
 
@@ -305,8 +310,13 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
                 <button
                   type="button"
                   className={styles.button}
-                  onClick={() => {
-                    if (!window.confirm('팀 전체가 볼 수 있게 승격할까요? 되돌리려면 폴더 권한을 이용하세요.')) return;
+                  onClick={async () => {
+                    const yes = await confirmDialog({
+                      title: '팀 전체로 승격',
+                      message: '팀 전체가 볼 수 있게 승격할까요? 되돌리려면 폴더 권한을 이용하세요.',
+                      confirmLabel: '승격',
+                    });
+                    if (!yes) return;
                     void change(() => knowledgeApi.updateItem(card.id, { accessRoomId: null }), '저장에 실패했어요.');
                   }}
                 >
@@ -323,8 +333,14 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
               <button
                 type="button"
                 className={styles.button}
-                onClick={() => {
-                  if (!window.confirm('이 지식을 삭제할까요? 바네가 더 이상 회상하지 않아요.')) return;
+                onClick={async () => {
+                  const yes = await confirmDialog({
+                    title: '지식 삭제',
+                    message: '이 지식을 삭제할까요? 바네가 더 이상 회상하지 않아요.',
+                    confirmLabel: '삭제',
+                    danger: true,
+                  });
+                  if (!yes) return;
                   void change(() => knowledgeApi.deleteItem(card.id), '삭제에 실패했어요.');
                 }}
               >
@@ -581,7 +597,7 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
                 setCreating(null);
                 loadFolders();
               } catch (error) {
-                window.alert(userFacingError(error, '폴더 생성에 실패했어요.'));
+                showToast(userFacingError(error, '폴더 생성에 실패했어요.'));
               }
             }}
             onRename={async (folder, name) => {
@@ -589,19 +605,24 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
                 await knowledgeApi.renameFolder(folder.id, name);
                 loadFolders();
               } catch (error) {
-                window.alert(userFacingError(error, '이름 변경에 실패했어요.'));
+                showToast(userFacingError(error, '이름 변경에 실패했어요.'));
               }
             }}
-            onDelete={(folder) => {
-              if (!window.confirm(`「${folder.name}」 폴더를 삭제할까요? 안의 지식은 '폴더 없음'으로 남습니다.`))
-                return;
+            onDelete={async (folder) => {
+              const yes = await confirmDialog({
+                title: '폴더 삭제',
+                message: `「${folder.name}」 폴더를 삭제할까요? 안의 지식은 '폴더 없음'으로 남습니다.`,
+                confirmLabel: '삭제',
+                danger: true,
+              });
+              if (!yes) return;
               void (async () => {
                 try {
                   await knowledgeApi.deleteFolder(folder.id);
                   if (filter.type === 'folder' && filter.id === folder.id) setFilter({ type: 'all' });
                   reloadCardsAndFolders();
                 } catch (error) {
-                  window.alert(userFacingError(error, '폴더 삭제에 실패했어요.'));
+                  showToast(userFacingError(error, '폴더 삭제에 실패했어요.'));
                 }
               })();
             }}
@@ -668,10 +689,10 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
           folder={roomFor}
           rooms={rooms}
           onClose={() => setRoomFor(null)}
-          onPick={(room) => {
+          onPick={async (room) => {
             const folder = roomFor;
-            const cascade = askCascade(folders ?? [], folder);
             setRoomFor(null);
+            const cascade = await askCascade(folders ?? [], folder);
             void change(
               () => knowledgeApi.updateFolderAccess(folder.id, 'ROOM', room.id, cascade),
               '권한 변경에 실패했어요.',

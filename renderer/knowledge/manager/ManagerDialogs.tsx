@@ -2,18 +2,16 @@ import { Loader2 } from 'lucide-react';
 import { useRef, useState, type ReactNode } from 'react';
 import { isWindows } from '../../core/bridge';
 import { userFacingError } from '../../core/lib';
+import { Dialog, showToast } from '../../core/ui';
 import { knowledgeApi } from './knowledgeApi';
 import styles from './styles';
 import type { KnowledgeFolder, RoomChoice } from './vaultRules';
 
 function Modal({ label, onDismiss, children }: { label: string; onDismiss: () => void; children: ReactNode }) {
   return (
-    <>
-      <div className={styles.dialogBackdrop} onClick={onDismiss} />
-      <div className={styles.dialog} role="dialog" aria-modal="true" aria-label={label}>
-        {children}
-      </div>
-    </>
+    <Dialog title={label} onClose={onDismiss} size="lg">
+      {children}
+    </Dialog>
   );
 }
 
@@ -33,14 +31,13 @@ export function NoteDialog(props: {
       await knowledgeApi.capture(title.trim(), body.trim(), props.folderId, props.teamId);
       props.onSaved();
     } catch (error) {
-      window.alert(userFacingError(error, '지식을 저장하지 못했어요. 잠시 후 다시 시도해주세요.'));
+      showToast(userFacingError(error, '지식을 저장하지 못했어요. 잠시 후 다시 시도해주세요.'));
       setSaving(false);
     }
   };
   const dismiss = () => !saving && props.onClose();
   return (
     <Modal label="노하우 담기" onDismiss={dismiss}>
-      <h2 className={styles.sectionTitle}>노하우 담기</h2>
       <p className={styles.muted}>
         머릿속에만 있는 기준·순서·노하우를 바로 적어 지식으로 남기세요. 바네가 이 지식을 바탕으로 일합니다.{' '}
         {props.where}
@@ -91,13 +88,14 @@ export function ProjectDialog(props: { onClose: () => void; onLinked: () => void
       const title = await knowledgeApi.linkProject(path);
       setPath('');
       props.onLinked();
-      window.alert(
+      showToast(
         title
           ? `연결했어요. "${title}" 개요가 지식에 정리됐습니다.`
           : '연결했어요. 잠시 뒤 인사이트에서 개요를 확인할 수 있어요.',
+        'ok',
       );
     } catch (error) {
-      window.alert(userFacingError(error, '프로젝트를 읽지 못했어요. 경로를 다시 확인해주세요.'));
+      showToast(userFacingError(error, '프로젝트를 읽지 못했어요. 경로를 다시 확인해주세요.'));
       setWorking(false);
     } finally {
       sending.current = false;
@@ -105,7 +103,6 @@ export function ProjectDialog(props: { onClose: () => void; onLinked: () => void
   };
   return (
     <Modal label="프로젝트 연결" onDismiss={() => !working && props.onClose()}>
-      <h2 className={styles.sectionTitle}>프로젝트 연결</h2>
       <p className={styles.muted}>
         내 컴퓨터의 프로젝트 폴더 경로를 알려주세요. 바네가 한 바퀴 둘러보고 구조와 개요만 지식으로 정리합니다. 코드가
         올라가는 게 아니라서 용량 걱정은 없어요. 내 PC의 바네가 켜져 있어야 합니다.
@@ -154,7 +151,6 @@ export function BatchDialog(props: {
 }) {
   return (
     <Modal label={props.title} onDismiss={props.onClose}>
-      <h2 className={styles.sectionTitle}>{props.title}</h2>
       <p className={styles.muted}>{props.text}</p>
       <div className={styles.footer}>
         <button type="button" className={styles.primary} onClick={props.onProject}>
@@ -181,7 +177,6 @@ export function RoomDialog(props: {
 }) {
   return (
     <Modal label="누가 볼 수 있나요" onDismiss={props.onClose}>
-      <h2 className={styles.sectionTitle}>누가 볼 수 있나요</h2>
       <p className={styles.muted}>
         「{props.folder.name}」 폴더 — 선택한 방의 멤버만 보고, 바네도 그 방에서만 회상해요.
       </p>
@@ -192,8 +187,10 @@ export function RoomDialog(props: {
           {props.rooms.map((room) => (
             <button key={room.id} type="button" className={styles.row} onClick={() => props.onPick(room)}>
               <span className={styles.rowMain}>
-                {room.title}
-                {props.folder.roomId === room.id && ' ✓'}
+                <span>
+                  {room.title}
+                  {props.folder.roomId === room.id && ' ✓'}
+                </span>
               </span>
               <span className={styles.small}>멤버 {room.memberCount}</span>
             </button>

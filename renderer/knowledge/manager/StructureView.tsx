@@ -115,7 +115,7 @@ export function StructureView(props: {
       </p>
       {selection && (
         <>
-          <div className={styles.backdrop} onClick={() => props.onSelect(null)} />
+          <div className={styles.sheetBackdrop} onClick={() => props.onSelect(null)} />
           <aside className={styles.sheet} aria-label="연결된 지식">
             <h3 className={styles.sectionTitle}>
               「{selection.name}」{HEADING[selection.kind]} {picked.length}건

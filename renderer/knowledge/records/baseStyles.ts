@@ -1,4 +1,14 @@
-import base from './knowledgeBase.module.css';
+import { ui } from '../../core/ui';
+import own from './knowledgeBase.module.css';
+
+// Buttons are the interface kit's; `ghost` is its quiet variant.
+const base: Readonly<Record<string, string>> = {
+  ...own,
+  button: ui.button,
+  primary: ui.primary,
+  ghost: ui.quiet,
+  danger: ui.danger,
+};
 
 export const knowledgeBaseStyles: Readonly<Record<string, string>> = base;
 

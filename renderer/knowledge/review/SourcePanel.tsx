@@ -16,6 +16,7 @@ import { isAbort, useLatestGuard, userFacingError } from '../../core/lib';
 import { isInProgress, kindLabel, relativeTime, studioApi, type SourceCard, type SourceDetail } from '../records';
 import { knowledgeBaseStyles as styles } from '../records';
 import { answerLabel, awaitsReview, buildCorrection } from './reviewRules';
+import { confirmDialog, showToast } from '../../core/ui';
 
 const POLL_MS = 8000;
 
@@ -36,8 +37,14 @@ function CardRow({ card, onChanged }: { card: SourceCard; onChanged: () => void 
   const [open, setOpen] = useState(false);
   const pending = awaitsReview(card.reviewStatus);
   const release = () => studioApi.releaseCard(card.id).then(onChanged, onChanged);
-  const remove = () => {
-    if (!window.confirm('이 기억을 뺄까요? 바네가 더는 이 내용을 쓰지 않아요.')) return;
+  const remove = async () => {
+    const yes = await confirmDialog({
+      title: '기억 빼기',
+      message: '이 기억을 뺄까요? 바네가 더는 이 내용을 쓰지 않아요.',
+      confirmLabel: '빼기',
+      danger: true,
+    });
+    if (!yes) return;
     studioApi.removeCard(card.id).then(onChanged, onChanged);
   };
   return (
@@ -140,7 +147,7 @@ export function SourcePanel({ sourceId, version, onChanged, onClose, onGoChat }:
       read();
       onChanged();
     } catch (error) {
-      window.alert(userFacingError(error, '다시 정리하지 못했어요.'));
+      showToast(userFacingError(error, '다시 정리하지 못했어요.'));
     } finally {
       if (live.current) setRunning(false);
     }
@@ -157,7 +164,7 @@ export function SourcePanel({ sourceId, version, onChanged, onClose, onGoChat }:
       onChanged();
       onClose();
     } catch (error) {
-      window.alert(userFacingError(error, '지우지 못했어요.'));
+      showToast(userFacingError(error, '지우지 못했어요.'));
     }
   };
 
@@ -165,7 +172,7 @@ export function SourcePanel({ sourceId, version, onChanged, onClose, onGoChat }:
     try {
       await openExternal(await studioApi.fileAddress(fileId));
     } catch {
-      window.alert('파일을 열지 못했어요.');
+      showToast('파일을 열지 못했어요.');
     }
   };
 
@@ -178,7 +185,7 @@ export function SourcePanel({ sourceId, version, onChanged, onClose, onGoChat }:
 
   return (
     <>
-      <div className={styles.backdrop} onClick={onClose} />
+      <div className={styles.sheetBackdrop} onClick={onClose} />
       <aside className={styles.sheet} aria-label="바네가 이해한 내용">
         <div className={styles.sheetHead}>
           <button type="button" className={styles.ghost} aria-label="닫기" onClick={onClose}>

@@ -42,6 +42,7 @@ vi.mock('../../core/bridge', async (original) => ({
 }));
 
 const { TeachDialog } = await import('./TeachDialog');
+const { UiLayer } = await import('../../core/ui');
 const { workflowSession } = await import('./workflowSession');
 
 let root: Root | null = null;
@@ -58,12 +59,19 @@ async function open(onClose: () => void) {
   document.body.appendChild(container);
   root = createRoot(container);
   await act(async () =>
-    root!.render(<TeachDialog kind="WORKFLOW" teamId="team-1" onClose={onClose} onCreated={() => undefined} />),
+    root!.render(
+      <>
+        <TeachDialog kind="WORKFLOW" teamId="team-1" onClose={onClose} onCreated={() => undefined} />
+        <UiLayer />
+      </>,
+    ),
   );
 }
 
 const escape = () => act(() => void window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' })));
 const text = () => document.body.textContent ?? '';
+const buttonNamed = (name: string) =>
+  [...document.querySelectorAll('button')].find((b) => b.textContent === name) as HTMLButtonElement;
 
 describe('teach dialog holding a workflow', () => {
   it('ignores every close while recording, then asks before dropping the review', async () => {
@@ -79,11 +87,15 @@ describe('teach dialog holding a workflow', () => {
     await vi.waitFor(() => expect(text()).toContain('1분 동안 움직임 1번, 화면 2장을 기록했어요'));
     expect(host.bridge.stopWorkflow).toHaveBeenCalledTimes(1);
 
-    const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true);
+    // Escape asks in an in-app question: "취소" keeps the review, "닫기" drops it.
     escape();
+    await vi.waitFor(() => expect(text()).toContain('보내지 않은 내용이 사라져요. 닫을까요?'));
+    await act(async () => buttonNamed('취소').click());
     expect(onClose).not.toHaveBeenCalled();
     escape();
-    expect(confirm).toHaveBeenCalledTimes(2);
+    await vi.waitFor(() => expect(text()).toContain('보내지 않은 내용이 사라져요. 닫을까요?'));
+    const question = document.querySelector('[role="dialog"][aria-label="보내지 않은 내용이 있어요"]')!;
+    await act(async () => [...question.querySelectorAll('button')].find((b) => b.textContent === '닫기')!.click());
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 

@@ -1,6 +1,6 @@
-import { X } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { userFacingError } from '../../core/lib';
+import { Dialog, confirmDialog } from '../../core/ui';
 import type { KnowledgeSource, TeachKind } from '../records';
 import { AudioPage } from './AudioPage';
 import { AutomationPage } from './AutomationPage';
@@ -56,20 +56,20 @@ export function TeachDialog({ kind, teamId, onCreated, onClose }: TeachDialogPro
     };
   }, []);
 
-  const requestClose = useCallback(() => {
+  const requestClose = useCallback(async () => {
     if (busy || hold === 'locked') return;
-    if (hold === 'confirm' && !window.confirm(DISCARD_QUESTION)) return;
+    if (hold === 'confirm') {
+      const yes = await confirmDialog({
+        title: '보내지 않은 내용이 있어요',
+        message: DISCARD_QUESTION,
+        confirmLabel: '닫기',
+        danger: true,
+      });
+      if (!yes || !live.current) return;
+    }
     if (kind === 'WORKFLOW' && hold === 'confirm') workflowSession.done();
     onClose();
   }, [busy, hold, kind, onClose]);
-
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape' && !event.isComposing) requestClose();
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [requestClose]);
 
   const send = useCallback(
     async (record: PageRecord, files: NamedBlob[]) => {
@@ -94,27 +94,21 @@ export function TeachDialog({ kind, teamId, onCreated, onClose }: TeachDialogPro
   const [title, lead] = TITLES[kind];
   const Page = PAGES[kind];
   return (
-    <>
-      <div className={styles.dialogBackdrop} onClick={requestClose} />
-      <div className={styles.frame} role="dialog" aria-modal="true" aria-label={title}>
-        <div className={styles.sheetHead}>
-          <div className={styles.headerText}>
-            <h2 className={styles.bigTitle}>{title}</h2>
-            <p className={styles.muted}>{lead}</p>
-          </div>
-          <button type="button" className={styles.ghost} aria-label="닫기" onClick={requestClose}>
-            <X size={18} />
-          </button>
-        </div>
-        <div className={styles.pageBody}>
-          <Page busy={busy} send={send} setHold={setHold} close={onClose} teamId={teamId} />
-        </div>
-        {error && (
-          <p className={styles.crit} role="alert">
-            {error}
-          </p>
-        )}
-      </div>
-    </>
+    <Dialog
+      title={title}
+      description={lead}
+      size="lg"
+      className={styles.frame}
+      bodyClassName={styles.pageBody}
+      closable={!busy && hold !== 'locked'}
+      onClose={() => void requestClose()}
+    >
+      <Page busy={busy} send={send} setHold={setHold} close={onClose} teamId={teamId} />
+      {error && (
+        <p className={styles.crit} role="alert">
+          {error}
+        </p>
+      )}
+    </Dialog>
   );
 }

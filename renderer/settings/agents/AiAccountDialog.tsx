@@ -2,7 +2,7 @@ import { Check } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { isDesktopHost, localAiBridge, openExternal, type LocalApiKey } from '../../core/bridge';
 import { userFacingError } from '../../core/lib';
-import { Dialog, kit } from '../kit';
+import { kit } from '../kit';
 import {
   AI_PROVIDERS,
   DEFAULT_MANAGED_MODEL,
@@ -16,6 +16,7 @@ import {
 } from './agentRules';
 import { agentControlApi, aiAccountApi } from './agentsApi';
 import styles from './Agents.module.css';
+import { Dialog, showToast } from '../../core/ui';
 
 export type AiDialogMode = 'own' | 'managed';
 
@@ -32,7 +33,11 @@ export function AiAccountDialog({
 }) {
   const [applying, setApplying] = useState(false);
   return (
-    <Dialog title={mode === 'own' ? '내 AI 계정 연결' : 'Orvane AI 모델 선택'} busy={applying} onClose={onClose}>
+    <Dialog
+      title={mode === 'own' ? '내 AI 계정 연결' : 'Orvane AI 모델 선택'}
+      dismissOnBackdrop={!applying}
+      onClose={onClose}
+    >
       {mode === 'own' ? (
         <OwnAccount applying={applying} setApplying={setApplying} onClose={onClose} onApplied={onApplied} />
       ) : (
@@ -108,7 +113,7 @@ function OwnAccount({ applying, setApplying, onClose, onApplied }: StepProps) {
       onApplied();
       onClose();
     } catch (error) {
-      alert(userFacingError(error, 'API 키 연결에 실패했습니다.'));
+      showToast(userFacingError(error, 'API 키 연결에 실패했습니다.'));
       setApplying(false);
     }
   };
@@ -224,7 +229,7 @@ function ManagedModel({ vane, applying, setApplying, onClose, onApplied }: StepP
       onApplied();
       onClose();
     } catch (error) {
-      alert(userFacingError(error, '모델 저장에 실패했습니다.'));
+      showToast(userFacingError(error, '모델 저장에 실패했습니다.'));
       setApplying(false);
     }
   };

@@ -1,10 +1,11 @@
 import { Star } from 'lucide-react';
 import { useCallback, useEffect, useState } from 'react';
 import { userFacingError } from '../../core/lib';
-import { Dialog, kit } from '../kit';
+import { kit } from '../kit';
 import { engineOf, SELECTABLE_TIERS, tierById } from './agentRules';
 import { accountApi, runtimeProfileApi, type RuntimeProfile } from './agentsApi';
 import styles from './Agents.module.css';
+import { Dialog, confirmDialog, showToast } from '../../core/ui';
 
 type Editing = { profile: RuntimeProfile | null } | null;
 
@@ -50,12 +51,18 @@ export function EnvironmentCard({ onChanged }: { onChanged: () => void }) {
     changed();
   };
   const remove = async (p: RuntimeProfile) => {
-    if (!confirm(`'${p.name}' 실행 환경을 목록에서 지울까요?`)) return;
+    const yes = await confirmDialog({
+      title: '실행 환경 지우기',
+      message: `'${p.name}' 실행 환경을 목록에서 지울까요?`,
+      confirmLabel: '지우기',
+      danger: true,
+    });
+    if (!yes) return;
     try {
       await runtimeProfileApi.remove(p.id);
       changed();
     } catch (error) {
-      alert(userFacingError(error, '삭제에 실패했어요.'));
+      showToast(userFacingError(error, '삭제에 실패했어요.'));
     }
   };
 
@@ -169,13 +176,13 @@ function ProfileEditor({
       else await runtimeProfileApi.create(input);
       onSaved();
     } catch (error) {
-      alert(userFacingError(error, '저장에 실패했습니다.'));
+      showToast(userFacingError(error, '저장에 실패했습니다.'));
       setSaving(false);
     }
   };
 
   return (
-    <Dialog title={profile ? '실행 환경 수정' : '실행 환경 추가'} busy={saving} onClose={onClose}>
+    <Dialog title={profile ? '실행 환경 수정' : '실행 환경 추가'} dismissOnBackdrop={!saving} onClose={onClose}>
       <label className={styles.field}>
         이름
         <input

@@ -6,6 +6,7 @@ import { isSubmitEnter, kit } from '../kit';
 import { passwordCheck } from './agentRules';
 import { accountApi, profileApi, type Profile } from './agentsApi';
 import styles from './Agents.module.css';
+import { showToast } from '../../core/ui';
 
 export function ProfileTab({ deletionCard }: { deletionCard?: ReactNode }) {
   const signedIn = useAuthStore((s) => s.user);
@@ -31,7 +32,7 @@ export function ProfileTab({ deletionCard }: { deletionCard?: ReactNode }) {
       await profileApi.setPicture(file);
       reload();
     } catch (error) {
-      alert(userFacingError(error, '사진 업로드에 실패했습니다.'));
+      showToast(userFacingError(error, '사진 업로드에 실패했습니다.'));
     } finally {
       setUploading(false);
     }
@@ -93,7 +94,7 @@ function NameField({ name, onSaved }: { name: string; onSaved: () => void }) {
       onSaved();
       setDraft(null);
     } catch (error) {
-      alert(userFacingError(error, '이름 저장에 실패했습니다.'));
+      showToast(userFacingError(error, '이름 저장에 실패했습니다.'));
     } finally {
       setSaving(false);
     }

@@ -3,13 +3,14 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { VaneAvatar } from '../../core/glyph/VaneAvatar';
 import { userFacingError } from '../../core/lib';
 import { useVaneStore } from '../../core/stores/useVaneStore';
-import { Dialog, isSubmitEnter, kit } from '../kit';
+import { isSubmitEnter, kit } from '../kit';
 import { AiAccountDialog, type AiDialogMode } from './AiAccountDialog';
 import { agentView, engineOf, modelLabel, orderAgents, runStatusView, tierById, type AgentView } from './agentRules';
 import { accountApi, agentControlApi, runtimeProfileApi, type RuntimeProfile } from './agentsApi';
 import styles from './Agents.module.css';
 import { EnvironmentCard } from './EnvironmentCard';
 import { useRunStatuses } from './useRunStatuses';
+import { Dialog, showToast } from '../../core/ui';
 
 export function VaneTab({ onOpenTab }: { onOpenTab: (tab: string) => void }) {
   const vanes = useVaneStore((s) => s.vanes);
@@ -148,7 +149,7 @@ function AgentRows({
       else await agentControlApi.stop(vane.id);
       await useVaneStore.getState().fetchVanes();
     } catch (error) {
-      alert(kind === 'start' ? userFacingError(error, '클라우드 실행에 실패했어요.') : '중단에 실패했어요.');
+      showToast(kind === 'start' ? userFacingError(error, '클라우드 실행에 실패했어요.') : '중단에 실패했어요.');
     } finally {
       setBusy(({ [vane.id]: _done, ...rest }) => rest);
     }
@@ -255,7 +256,7 @@ function FirstVane() {
       await useVaneStore.getState().createVane(trimmed, 'BASIC');
       setName('');
     } catch (error) {
-      alert(userFacingError(error, '생성에 실패했습니다.'));
+      showToast(userFacingError(error, '생성에 실패했습니다.'));
     } finally {
       setCreating(false);
     }
@@ -291,12 +292,12 @@ function DeleteVaneDialog({ vane, onClose }: { vane: AgentView; onClose: () => v
       await useVaneStore.getState().deleteVane(vane.id);
       onClose();
     } catch (error) {
-      alert(userFacingError(error, '삭제에 실패했습니다.'));
+      showToast(userFacingError(error, '삭제에 실패했습니다.'));
       setWorking(false);
     }
   };
   return (
-    <Dialog title={`'${vane.name}' 바네를 삭제할까요?`} busy={working} onClose={onClose}>
+    <Dialog title={`'${vane.name}' 바네를 삭제할까요?`} dismissOnBackdrop={!working} onClose={onClose}>
       <p>
         {vane.teamId
           ? '팀 전원이 함께 쓰는 바네예요. 되돌릴 수 없고 팀원 모두가 사용할 수 없게 됩니다.'

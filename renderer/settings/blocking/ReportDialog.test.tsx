@@ -24,7 +24,7 @@ afterEach(async () => {
 });
 
 const byText = (text: string) =>
-  [...host.querySelectorAll('button')].find((b) => b.textContent === text) as HTMLButtonElement;
+  [...document.querySelectorAll('button')].find((b) => b.textContent === text) as HTMLButtonElement;
 
 function typeInto(field: HTMLTextAreaElement, value: string) {
   const setter = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!;
@@ -37,17 +37,17 @@ it('needs a reason, keeps 500 characters of the detail and reports a member with
   await act(async () =>
     root.render(<ReportDialog userId="u2" conversationId="c1" userName="광고봇" onClose={() => {}} />),
   );
-  expect(host.querySelector('[role="dialog"]')?.getAttribute('aria-label')).toBe('사용자 신고');
+  expect(document.querySelector('[role="dialog"]')?.getAttribute('aria-label')).toBe('사용자 신고');
   expect(byText('신고하기').disabled).toBe(true);
 
-  const detail = host.querySelector('textarea')!;
+  const detail = document.querySelector('textarea')!;
   await act(async () => typeInto(detail, `  ${'가'.repeat(600)}`));
   expect(Array.from(detail.value)).toHaveLength(500);
 
-  await act(async () => (host.querySelector('input[value="spam"]') as HTMLInputElement).click());
+  await act(async () => (document.querySelector('input[value="spam"]') as HTMLInputElement).click());
   expect(byText('신고하기').disabled).toBe(false);
   await act(async () => byText('신고하기').click());
-  expect(host.textContent).toContain('신고가 접수되었어요');
+  expect(document.body.textContent).toContain('신고가 접수되었어요');
   expect(calls[0].body).toEqual({ targetUserId: 'u2', conversationId: 'c1', reason: 'spam', detail: '가'.repeat(498) });
 });
 
@@ -61,11 +61,11 @@ it("shows the service's message on failure and can be sent again", async () => {
       <ReportDialog userId="u2" conversationId="c1" messageId="m1" messageContent="본문" onClose={() => {}} />,
     ),
   );
-  expect(host.querySelector('[role="dialog"]')?.getAttribute('aria-label')).toBe('메시지 신고');
-  await act(async () => (host.querySelector('input[value="other"]') as HTMLInputElement).click());
+  expect(document.querySelector('[role="dialog"]')?.getAttribute('aria-label')).toBe('메시지 신고');
+  await act(async () => (document.querySelector('input[value="other"]') as HTMLInputElement).click());
   await act(async () => byText('신고하기').click());
-  expect(host.querySelector('[role="alert"]')?.textContent).toBe('이미 신고한 메시지예요.');
+  expect(document.querySelector('[role="alert"]')?.textContent).toBe('이미 신고한 메시지예요.');
   fail = false;
   await act(async () => byText('신고하기').click());
-  expect(host.textContent).toContain('신고가 접수되었어요');
+  expect(document.body.textContent).toContain('신고가 접수되었어요');
 });

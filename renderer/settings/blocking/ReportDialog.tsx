@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { userFacingError } from '../../core/lib';
-import { Dialog, kit } from '../kit';
+import { kit } from '../kit';
+import { Dialog } from '../../core/ui';
 import { REPORT_REASONS, buildReport, clampDetail, moderationApi, type ReportReason } from './moderationApi';
 import styles from './Blocking.module.css';
 

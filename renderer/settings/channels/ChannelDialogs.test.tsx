@@ -28,7 +28,7 @@ afterEach(async () => {
   vi.unstubAllGlobals();
 });
 
-const button = (text: string) => [...host.querySelectorAll('button')].find((b) => b.textContent === text)!;
+const button = (text: string) => [...document.querySelectorAll('button')].find((b) => b.textContent === text)!;
 
 function type(field: HTMLInputElement | HTMLTextAreaElement, value: string) {
   const proto = field instanceof HTMLInputElement ? HTMLInputElement.prototype : HTMLTextAreaElement.prototype;
@@ -43,7 +43,7 @@ it('saves only the changed greeting and tells the channel list', async () => {
   await act(async () =>
     root.render(<ChannelSettingsDialog channel={channel} onClose={onClose} onDeleted={() => {}} />),
   );
-  const greeting = [...host.querySelectorAll('label')].find((l) => l.textContent?.startsWith('인사말'))!;
+  const greeting = [...document.querySelectorAll('label')].find((l) => l.textContent?.startsWith('인사말'))!;
   await act(async () => type(greeting.querySelector('input')!, ' 반가워요 '));
   await act(async () => button('저장').click());
   expect(calls.map((c) => [c.method, c.body])).toEqual([['PATCH', { settings: { greeting: '반가워요' } }]]);
@@ -73,14 +73,14 @@ it.each([
 ])('creating with %s', async (_label, answer, address) => {
   const calls = installFakeFetch({ 'POST /api/channels': json(answer, 201) });
   await act(async () => root.render(<CreateChannelDialog onClose={() => {}} />));
-  await act(async () => type(host.querySelector('input')!, ' 새 창구 '));
+  await act(async () => type(document.querySelector('input')!, ' 새 창구 '));
   await act(async () => button('채널 만들기').click());
   expect(calls[0].body).toEqual({ name: '새 창구' });
   if (address) {
-    expect(host.querySelector('[data-role="inquiry-url"]')?.textContent).toBe(address);
+    expect(document.querySelector('[data-role="inquiry-url"]')?.textContent).toBe(address);
     expect(updated).toHaveBeenCalledTimes(1);
   } else {
-    expect(host.textContent).toContain('채널 생성에 실패했습니다. 잠시 후 다시 시도해 주세요.');
+    expect(document.body.textContent).toContain('채널 생성에 실패했습니다. 잠시 후 다시 시도해 주세요.');
     expect(updated).not.toHaveBeenCalled();
   }
 });

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { Dialog, kit } from '../kit';
+import { kit } from '../kit';
 import { channelsApi } from './channelsApi';
 import {
   announceChannelsUpdated,
@@ -10,6 +10,7 @@ import {
   type ChannelForm,
 } from './channelRules';
 import styles from './Channels.module.css';
+import { Dialog, confirmDialog } from '../../core/ui';
 
 function useCopied(ms = 2000) {
   const [copied, setCopied] = useState(false);
@@ -157,7 +158,14 @@ export function ChannelSettingsDialog({
   };
 
   const remove = async () => {
-    if (busy || !confirm('채널을 삭제할까요? 문의 대화방들은 삭제되지 않고 일반 대화 목록으로 이동해요.')) return;
+    if (busy) return;
+    const yes = await confirmDialog({
+      title: '채널 삭제',
+      message: '채널을 삭제할까요? 문의 대화방들은 삭제되지 않고 일반 대화 목록으로 이동해요.',
+      confirmLabel: '삭제',
+      danger: true,
+    });
+    if (!yes) return;
     setState('deleting');
     setError(null);
     try {

@@ -18,6 +18,7 @@ import {
 } from './dataSourceRules';
 import { startOAuthWait } from './oauthWait';
 import styles from './DataSources.module.css';
+import { confirmDialog } from '../../core/ui';
 
 export function DataSourcesTab() {
   const [vaneId, setVaneId] = useState<string | null>(null);
@@ -63,7 +64,14 @@ export function DataSourcesTab() {
   };
 
   const remove = async (name: string) => {
-    if (!vaneId || !confirm(`'${name}' 연결을 해제할까요?`)) return;
+    if (!vaneId) return;
+    const yes = await confirmDialog({
+      title: '연결 해제',
+      message: `'${name}' 연결을 해제할까요?`,
+      confirmLabel: '해제',
+      danger: true,
+    });
+    if (!yes) return;
     try {
       await dataSourcesApi.remove(vaneId, name);
       setConnections((list) => list.filter((c) => c.name !== name));

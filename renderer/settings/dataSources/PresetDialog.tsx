@@ -2,7 +2,8 @@ import { ExternalLink } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { openExternal } from '../../core/bridge';
 import { userFacingError } from '../../core/lib';
-import { Dialog, kit } from '../kit';
+import { kit } from '../kit';
+import { Dialog } from '../../core/ui';
 import { dataSourcesApi } from './dataSourcesApi';
 import { stripWhitespace, type Preset } from './dataSourceRules';
 import styles from './DataSources.module.css';
@@ -84,7 +85,7 @@ export function PresetDialog({
   }
 
   return (
-    <Dialog title={title} busy={working} onClose={onClose}>
+    <Dialog title={title} dismissOnBackdrop={!working} onClose={onClose}>
       {preset.keyRequired ? (
         <ol className={styles.steps}>
           <li>

@@ -1,11 +1,12 @@
+import { MessageBar } from '../../core/ui';
 import styles from './Kit.module.css';
 import type { Note } from './useTimedNote';
 
 export function NoteBar({ note }: { note: Note | null }) {
   if (!note) return null;
   return (
-    <div className={note.kind === 'ok' ? styles.ok : styles.error} role={note.kind === 'error' ? 'alert' : 'status'}>
+    <MessageBar kind={note.kind} className={styles.note}>
       {note.text}
-    </div>
+    </MessageBar>
   );
 }

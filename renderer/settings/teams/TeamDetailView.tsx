@@ -15,6 +15,7 @@ import {
 } from './teamApi';
 import { parseSeatCount, runtimeSummary, splitEmails } from './teamRules';
 import styles from './Teams.module.css';
+import { confirmDialog } from '../../core/ui';
 
 interface Props {
   team: TeamSummary;
@@ -406,8 +407,14 @@ function Members({
         onNote('error', userFacingError(e, '역할 변경에 실패했어요.'));
       }
     });
-  const remove = (m: TeamMember) => {
-    if (!confirm(`${m.user.name || m.user.email} 님을 팀에서 내보내시겠어요?`)) return;
+  const remove = async (m: TeamMember) => {
+    const yes = await confirmDialog({
+      title: '멤버 내보내기',
+      message: `${m.user.name || m.user.email} 님을 팀에서 내보내시겠어요?`,
+      confirmLabel: '내보내기',
+      danger: true,
+    });
+    if (!yes) return;
     void act(m, async () => {
       try {
         await teamApi.removeMember(team.id, m.userId);
@@ -418,8 +425,14 @@ function Members({
       }
     });
   };
-  const leave = (m: TeamMember) => {
-    if (!confirm('팀에서 나가시겠어요? 팀에서 배운 지식은 팀에 남습니다.')) return;
+  const leave = async (m: TeamMember) => {
+    const yes = await confirmDialog({
+      title: '팀 나가기',
+      message: '팀에서 나가시겠어요? 팀에서 배운 지식은 팀에 남습니다.',
+      confirmLabel: '나가기',
+      danger: true,
+    });
+    if (!yes) return;
     void act(m, async () => {
       try {
         await teamApi.removeMember(team.id, m.userId);

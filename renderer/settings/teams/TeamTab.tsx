@@ -1,7 +1,8 @@
 import { useCallback, useEffect, useState } from 'react';
 import { userFacingError, useLatestGuard } from '../../core/lib';
 import { useVaneStore } from '../../core/stores/useVaneStore';
-import { Dialog, NoteBar, kit, useTimedNote } from '../kit';
+import { NoteBar, kit, useTimedNote } from '../kit';
+import { Dialog, Field, ui } from '../../core/ui';
 import { TeamDetailView } from './TeamDetailView';
 import { ROLE_LABELS, teamApi, type TeamSummary } from './teamApi';
 import styles from './Teams.module.css';
@@ -147,22 +148,31 @@ function CreateTeamDialog({ onClose, onCreated }: { onClose: () => void; onCreat
   };
 
   return (
-    <Dialog title="팀 만들기" busy={working} onClose={onClose}>
-      <label className={styles.field}>
-        <span>
-          팀 이름 <span className={styles.required}>*</span>
-        </span>
+    <Dialog title="팀 만들기" dismissOnBackdrop={!working} onClose={onClose}>
+      <Field
+        label={
+          <>
+            팀 이름 <span className={styles.required}>*</span>
+          </>
+        }
+      >
         <input
-          className={kit.input}
+          className={ui.input}
           maxLength={50}
           placeholder="예: 오르바네 마케팅팀"
           value={name}
           onChange={(e) => setName(e.target.value)}
         />
-      </label>
-      <label className={styles.field}>
-        팀 바네
-        <select className={kit.input} value={vaneId} onChange={(e) => setVaneId(e.target.value)}>
+      </Field>
+      <Field
+        label="팀 바네"
+        hint={
+          vaneId
+            ? '지금까지 이 바네가 배운 지식·스킬 그대로 팀이 함께 사용해요.'
+            : '팀 전용 바네가 새로 만들어져요. 기존 내 바네의 지식은 공유되지 않아요.'
+        }
+      >
+        <select className={ui.input} value={vaneId} onChange={(e) => setVaneId(e.target.value)}>
           <option value="">새 팀 바네 자동 생성</option>
           {personal.map((v) => (
             <option key={v.id} value={v.id}>
@@ -170,12 +180,7 @@ function CreateTeamDialog({ onClose, onCreated }: { onClose: () => void; onCreat
             </option>
           ))}
         </select>
-      </label>
-      <p className={kit.muted}>
-        {vaneId
-          ? '지금까지 이 바네가 배운 지식·스킬 그대로 팀이 함께 사용해요.'
-          : '팀 전용 바네가 새로 만들어져요. 기존 내 바네의 지식은 공유되지 않아요.'}
-      </p>
+      </Field>
       {error && (
         <p className={kit.error} role="alert">
           {error}

@@ -5,7 +5,8 @@ import { userFacingError } from '../../core/lib';
 import { ACCOUNT_SECRETS_NOT_ERASED, eraseAccountSecrets } from '../../core/secureStore';
 import { useAuthStore } from '../../core/session/useAuthStore';
 import { storage } from '../../core/storage';
-import { Dialog, isSubmitEnter, kit } from '../kit';
+import { Dialog } from '../../core/ui';
+import { isSubmitEnter, kit } from '../kit';
 import { accountApi } from './vaultApi';
 import { DELETE_WORD, deletionConfirmed } from './vaultRules';
 import styles from './Vault.module.css';
@@ -30,7 +31,7 @@ export function AccountDeletionCard() {
   const [open, setOpen] = useState(false);
   const guide = `${company.siteUrl}/account/delete`;
   return (
-    <section className={styles.danger} aria-label="계정 삭제">
+    <section className={styles.dangerZone} aria-label="계정 삭제">
       <h3 className={kit.cardTitle}>계정 삭제</h3>
       <p>
         계정과 프로필, 연결한 AI 계정, 대화와 메시지, 지식창고, 설정이 모두 즉시 삭제되며 되돌릴 수 없습니다. 팀을
@@ -78,7 +79,7 @@ function DeleteAccountDialog({ onClose }: { onClose: () => void }) {
 
   if (keysLeft) {
     return (
-      <Dialog title="계정을 삭제했어요" busy onClose={() => void signOutDeletedAccount()}>
+      <Dialog title="계정을 삭제했어요" dismissOnBackdrop={false} onClose={() => void signOutDeletedAccount()}>
         <p role="alert">{ACCOUNT_SECRETS_NOT_ERASED}</p>
         <div className={kit.actions}>
           <button type="button" className={kit.primary} onClick={() => void signOutDeletedAccount()}>
@@ -90,7 +91,7 @@ function DeleteAccountDialog({ onClose }: { onClose: () => void }) {
   }
 
   return (
-    <Dialog title="계정을 삭제할까요?" busy={working} onClose={onClose}>
+    <Dialog title="계정을 삭제할까요?" dismissOnBackdrop={!working} onClose={onClose}>
       <p>이 작업은 되돌릴 수 없습니다. 다음이 모두 즉시 삭제됩니다:</p>
       <ul>
         <li>계정과 프로필</li>

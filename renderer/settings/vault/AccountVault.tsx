@@ -2,7 +2,8 @@ import { Info, KeyRound, Plus, Trash2, X } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { vanesApi } from '../../core/api';
 import { userFacingError } from '../../core/lib';
-import { Dialog, NoteBar, kit, useTimedNote } from '../kit';
+import { NoteBar, kit, useTimedNote } from '../kit';
+import { Dialog } from '../../core/ui';
 import { vaultApi } from './vaultApi';
 import {
   SECRET_MASK,
@@ -202,7 +203,7 @@ function DeleteEntryDialog({
     }
   };
   return (
-    <Dialog title={`'${entry.serviceName}' 계정을 삭제할까요?`} busy={working} onClose={onClose}>
+    <Dialog title={`'${entry.serviceName}' 계정을 삭제할까요?`} dismissOnBackdrop={!working} onClose={onClose}>
       <p>저장된 정보가 완전히 제거됩니다. 이 작업은 되돌릴 수 없습니다.</p>
       <div className={kit.actions}>
         <button type="button" className={kit.button} disabled={working} onClick={onClose}>

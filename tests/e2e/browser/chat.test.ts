@@ -294,11 +294,10 @@ describe('room tabs', () => {
     await tab.getByText('회의록').waitFor();
     await page.locator(`[data-tab-row="${created}"]`).getByText('회의록').waitFor();
 
-    page.once('dialog', (dialog) => {
-      assert.equal(dialog.message(), "'회의록' 탭을 닫을까요? 대화 기록은 보관돼요.");
-      void dialog.accept();
-    });
     await page.getByRole('button', { name: '회의록 탭 닫기' }).click();
+    const question = page.getByRole('dialog', { name: '탭 닫기' });
+    await question.getByText("'회의록' 탭을 닫을까요? 대화 기록은 보관돼요.").waitFor();
+    await question.getByRole('button', { name: '닫기', exact: true }).click();
     await until(
       () => page.locator('[data-room-tab]').count(),
       (n) => n === 3,

@@ -145,8 +145,11 @@ describe('teaching and review', () => {
     await dialog.getByLabel('녹음 시간').getByText('00:02').waitFor({ timeout: 5000 });
 
     // Escape during a recording asks first; declining keeps the dialog and the recording.
-    page.once('dialog', (d) => void d.dismiss());
     await page.keyboard.press('Escape');
+    const question = page.getByRole('dialog', { name: '보내지 않은 내용이 있어요' });
+    await question.getByText('보내지 않은 내용이 사라져요. 닫을까요?').waitFor();
+    await question.getByRole('button', { name: '취소' }).click();
+    await question.waitFor({ state: 'detached' });
     await dialog.getByRole('button', { name: '잠깐 멈추기' }).click();
     await dialog.getByText('잠깐 멈췄어요.').waitFor();
     await dialog.getByRole('button', { name: '이어서 녹음' }).click();
@@ -252,8 +255,8 @@ describe('knowledge manager', () => {
     await page.getByRole('button', { name: '저장', exact: true }).click();
     const edited = page.getByRole('button', { name: /^견적 보낼 때 기준/ });
     await edited.click();
-    page.once('dialog', (d) => void d.accept());
     await page.getByRole('button', { name: '삭제', exact: true }).click();
+    await page.getByRole('dialog', { name: '지식 삭제' }).getByRole('button', { name: '삭제', exact: true }).click();
     await edited.waitFor({ state: 'detached' });
     assert.deepEqual(patches.slice(0, 2), [
       { folderId: 'kf-cs-refund' },
@@ -264,16 +267,11 @@ describe('knowledge manager', () => {
     await page.getByRole('group', { name: '누구의 지식' }).getByRole('button', { name: '오르베인 스튜디오' }).click();
     const access = page.getByLabel('개발 권한');
     await access.waitFor();
-    let asked = false;
-    page.once('dialog', (d) => {
-      asked = true;
-      void d.dismiss();
-    });
     await access.selectOption('ADMIN');
     await page.waitForResponse(
       (r) => r.request().method() === 'PATCH' && r.url().includes('/api/vault/folders/kf-dev'),
     );
-    assert.equal(asked, false);
+    assert.equal(await page.getByRole('dialog', { name: '하위 폴더 권한' }).count(), 0, 'no cascade question');
     assert.deepEqual(patches.at(-1), { accessLevel: 'ADMIN', roomId: null, cascade: false });
     await page.getByRole('button', { name: /배포 전 마이그레이션 확인/ }).waitFor();
     assert.equal(
