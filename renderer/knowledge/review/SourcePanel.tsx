@@ -10,7 +10,7 @@ import {
   ShieldCheck,
   Trash2,
 } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { openExternal } from '../../core/bridge';
 import { isAbort, useLatestGuard, userFacingError } from '../../core/lib';
 import { isInProgress, kindLabel, relativeTime, studioApi, type SourceCard, type SourceDetail } from '../records';
@@ -105,13 +105,12 @@ export function SourcePanel({ sourceId, version, onChanged, onClose, onGoChat }:
   const [inputsOpen, setInputsOpen] = useState(false);
   const [procedureOpen, setProcedureOpen] = useState(false);
   const guard = useLatestGuard();
-  const live = useRef(true);
+  const reprocessGuard = useLatestGuard();
   useEffect(() => {
-    live.current = true;
-    return () => {
-      live.current = false;
-    };
-  }, []);
+    if (!copied) return;
+    const timer = setTimeout(() => setCopied(false), 1500);
+    return () => clearTimeout(timer);
+  }, [copied]);
 
   // Each read supersedes the previous one: an answer for an earlier read (or id) is never shown.
   const read = useCallback(() => {
@@ -138,10 +137,11 @@ export function SourcePanel({ sourceId, version, onChanged, onClose, onGoChat }:
   }, [processing, read]);
 
   const reprocess = async (text?: string) => {
+    const ticket = reprocessGuard.next();
     setRunning(true);
     try {
       await studioApi.reprocess(sourceId, text);
-      if (!live.current) return;
+      if (!ticket.isCurrent()) return;
       setAnswers([]);
       setCorrection('');
       read();
@@ -149,7 +149,7 @@ export function SourcePanel({ sourceId, version, onChanged, onClose, onGoChat }:
     } catch (error) {
       showToast(userFacingError(error, '다시 정리하지 못했어요.'));
     } finally {
-      if (live.current) setRunning(false);
+      if (ticket.isCurrent()) setRunning(false);
     }
   };
 
@@ -261,10 +261,7 @@ export function SourcePanel({ sourceId, version, onChanged, onClose, onGoChat }:
                         title="복사"
                         onClick={() => {
                           void navigator.clipboard?.writeText(automation.trigger).then(
-                            () => {
-                              setCopied(true);
-                              setTimeout(() => live.current && setCopied(false), 1500);
-                            },
+                            () => setCopied(true),
                             () => undefined,
                           );
                         }}
