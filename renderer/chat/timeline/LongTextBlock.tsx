@@ -17,7 +17,7 @@ export function LongTextBlock({ text }: { text: string }) {
   return (
     <div className={styles.longBlock}>
       <div className={styles.longHead}>긴 텍스트 · {countLines(text).toLocaleString('ko-KR')}줄</div>
-      <pre className={`${styles.longBody} ${expanded ? styles.expanded : styles.clamped}`}>
+      <pre className={`${styles.longBody} ${expanded ? styles.expanded : styles.clamped}`} data-message-text>
         {expanded ? text : firstLines(text, 3)}
       </pre>
       <button type="button" className={styles.longToggle} onClick={() => setExpanded((v) => !v)}>

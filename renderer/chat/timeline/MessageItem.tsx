@@ -85,7 +85,9 @@ function MessageItemView(props: MessageItemProps) {
         <div className={styles.doc} {...marker} data-agent-message>
           {!live && shown.content !== '' && <CopyButton text={shown.content} className={styles.copy} />}
           {activity}
-          <MarkdownView text={shown.content} streaming={live} onNavigate={props.onNavigate} />
+          <div data-message-text>
+            <MarkdownView text={shown.content} streaming={live} onNavigate={props.onNavigate} />
+          </div>
           {live && <span className={styles.caret} aria-hidden />}
           {knowledge}
         </div>
@@ -97,7 +99,9 @@ function MessageItemView(props: MessageItemProps) {
         {isLongText(shown.content) ? (
           <LongTextBlock text={shown.content} />
         ) : (
-          <div className={styles.quote}>{shown.content}</div>
+          <div className={styles.quote} data-message-text>
+            {shown.content}
+          </div>
         )}
         <div className={styles.meta}>{shown.time}</div>
       </div>
@@ -122,7 +126,9 @@ function MessageItemView(props: MessageItemProps) {
             <>
               <div className={`${styles.bubble} ${styles.bubbleMarkdown} ${styles.plainEmphasis}`}>
                 {activity}
-                <MarkdownView text={shown.content} streaming={live} onNavigate={props.onNavigate} />
+                <div data-message-text>
+                  <MarkdownView text={shown.content} streaming={live} onNavigate={props.onNavigate} />
+                </div>
                 {live && <span className={styles.caret} aria-hidden />}
               </div>
               <div className={styles.meta}>
@@ -147,7 +153,9 @@ function MessageItemView(props: MessageItemProps) {
       )}
       <div className={`${styles.bubbleCol} ${own ? styles.bubbleColOwn : ''}`}>
         {!own && shown.senderName && <span className={styles.sender}>{shown.senderName}</span>}
-        <div className={`${styles.bubble} ${own ? styles.bubbleOwn : ''}`}>{shown.content}</div>
+        <div className={`${styles.bubble} ${own ? styles.bubbleOwn : ''}`} data-message-text>
+          {shown.content}
+        </div>
         <div className={styles.meta}>
           <span>{shown.time}</span>
           {own && shown.message.isRead === true && <CheckCheck size={13} aria-label="읽음" />}

@@ -56,6 +56,7 @@ export const STORAGE_KEYS = {
   chatOrder: 'chat-order',
   roomPanelOpen: 'roomPanelOpen',
   roomTabLastPrefix: 'room-tab-last:',
+  recentRoomsPrefix: 'recent-rooms:',
 } as const;
 
 export const storage = {
@@ -75,4 +76,6 @@ export const storage = {
   roomPanelOpen: flagKey(STORAGE_KEYS.roomPanelOpen),
   /** The last open tab of a tabbed room. */
   roomTabLast: (rootId: string): StoredValue<string> => textKey(STORAGE_KEYS.roomTabLastPrefix + rootId),
+  /** The rooms a user opened last, newest first (the room switcher's order). */
+  recentRooms: (userId: string): StoredValue<string[]> => idListKey(STORAGE_KEYS.recentRoomsPrefix + userId),
 };

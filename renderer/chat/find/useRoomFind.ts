@@ -1,0 +1,76 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { findMatches, keepPosition, stepPosition, type FindableMessage, type FindMatch } from './textSearch';
+
+/** What the timeline shows of a search: every match of `query`, the current one revealed once per `seq`. */
+export interface FindTarget {
+  query: string;
+  id: string | null;
+  occurrence: number;
+  seq: number;
+}
+
+export interface RoomFind {
+  open: boolean;
+  query: string;
+  matches: readonly FindMatch[];
+  position: number;
+  target: FindTarget | null;
+  show: () => void;
+  close: () => void;
+  search: (query: string) => void;
+  step: (direction: 1 | -1) => void;
+}
+
+/** Find in the open room over its loaded messages; closed again for another room. */
+export function useRoomFind(room: string, messages: readonly FindableMessage[]): RoomFind {
+  const [state, setState] = useState({ room, open: false, query: '' });
+  const here = state.room === room ? state : { room, open: false, query: '' };
+  const [selected, setSelected] = useState<FindMatch | null>(null);
+  const [seq, setSeq] = useState(0);
+  const query = here.open ? here.query : '';
+  const matches = useMemo(() => findMatches(messages, query), [messages, query]);
+  const position = keepPosition(selected, matches);
+  const current = position >= 0 ? matches[position] : null;
+
+  // Matches that appear where there were none (older messages loaded, a new message) are shown.
+  const hadMatches = useRef(false);
+  useEffect(() => {
+    const has = matches.length > 0;
+    if (has && !hadMatches.current) setSeq((n) => n + 1);
+    hadMatches.current = has;
+  }, [matches.length]);
+
+  const target = useMemo<FindTarget | null>(
+    () =>
+      here.open && query.trim() !== ''
+        ? { query, id: current?.id ?? null, occurrence: current?.occurrence ?? 0, seq }
+        : null,
+    [here.open, query, current?.id, current?.occurrence, seq],
+  );
+
+  const show = useCallback(
+    () => setState((s) => ({ room, open: true, query: s.room === room ? s.query : '' })),
+    [room],
+  );
+  const close = useCallback(() => {
+    setState({ room, open: false, query: '' });
+    setSelected(null);
+  }, [room]);
+  const search = useCallback(
+    (next: string) => {
+      setState({ room, open: true, query: next });
+      setSeq((n) => n + 1);
+    },
+    [room],
+  );
+  const step = useCallback(
+    (direction: 1 | -1) => {
+      if (matches.length === 0) return;
+      setSelected(matches[stepPosition(position, matches.length, direction)]);
+      setSeq((n) => n + 1);
+    },
+    [matches, position],
+  );
+
+  return { open: here.open, query, matches, position, target, show, close, search, step };
+}
