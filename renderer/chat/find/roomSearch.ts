@@ -16,32 +16,45 @@ export interface SwitcherRoom {
 }
 
 export interface SwitcherEntry extends SwitcherRoom {
-  /** Folded search keys: the name first, then the agent's and the root room's names. */
-  keys: readonly string[];
+  /** Folded search keys of the name (also without its spaces: "ㅈㄱㅂㄱ" finds "주간 보고"). */
+  nameKeys: readonly string[];
+  /** Folded agent's and root room's names. */
+  otherKeys: readonly string[];
   /** Position in the room list's own order, the tie-breaker. */
   listIndex: number;
 }
 
 export function switcherEntries(rooms: readonly SwitcherRoom[]): SwitcherEntry[] {
-  return rooms.map((room, listIndex) => ({
-    ...room,
-    keys: [room.name, room.agentName, room.parentName].filter((k) => k !== '').map(foldCase),
-    listIndex,
-  }));
+  return rooms.map((room, listIndex) => {
+    const name = foldCase(room.name);
+    const joined = name.replace(/\s+/g, '');
+    return {
+      ...room,
+      nameKeys: joined === name ? [name] : [name, joined],
+      otherKeys: [room.agentName, room.parentName].filter((k) => k !== '').map(foldCase),
+      listIndex,
+    };
+  });
 }
 
 // Lower is better: the name over other keys, a start over the middle, the exact text over initials.
-function score(entry: SwitcherEntry, query: string): number {
+function keyScore(keys: readonly string[], query: string): number {
   let best = -1;
-  for (let k = 0; k < entry.keys.length; k += 1) {
-    const key = entry.keys[k];
+  for (const key of keys) {
     const exact = key.indexOf(query);
     const at = exact >= 0 ? exact : hangulIndexOf(key, query);
     if (at < 0) continue;
-    const s = (k === 0 ? 0 : 4) + (at === 0 ? 0 : 2) + (exact >= 0 ? 0 : 1);
+    const s = (at === 0 ? 0 : 2) + (exact >= 0 ? 0 : 1);
     if (best < 0 || s < best) best = s;
   }
   return best;
+}
+
+function score(entry: SwitcherEntry, query: string): number {
+  const own = keyScore(entry.nameKeys, query);
+  if (own >= 0) return own;
+  const other = keyScore(entry.otherKeys, query);
+  return other < 0 ? -1 : 4 + other;
 }
 
 export const SWITCHER_LIMIT = 50;
