@@ -38,24 +38,40 @@ export class InputMethod {
     };
     const daemon = spawn(
       'ibus-daemon',
-      ['--panel=disable', '--emoji-extension=disable', '--config=/usr/libexec/ibus-memconf', '--cache=none', `--address=${address}`],
+      [
+        '--panel=disable',
+        '--emoji-extension=disable',
+        '--config=/usr/libexec/ibus-memconf',
+        '--cache=none',
+        `--address=${address}`,
+      ],
       { env: { ...process.env, ...own, IBUS_ADDRESS: address }, stdio: ['ignore', 'pipe', 'pipe'] },
     );
     const log: string[] = [];
-    for (const stream of [daemon.stdout, daemon.stderr]) stream?.setEncoding('utf8').on('data', (c: string) => log.push(c));
+    for (const stream of [daemon.stdout, daemon.stderr])
+      stream?.setEncoding('utf8').on('data', (c: string) => log.push(c));
     const env = { IBUS_ADDRESS: address, GTK_IM_MODULE: 'ibus', XMODIFIERS: '@im=ibus' };
     const im = new InputMethod(daemon, dir, env, log);
     const ibus = (...args: string[]) =>
-      execFileSync('ibus', args, { env: { ...process.env, ...env }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+      execFileSync('ibus', args, {
+        env: { ...process.env, ...env },
+        encoding: 'utf8',
+        stdio: ['ignore', 'pipe', 'pipe'],
+      });
     try {
-      await waitFor('the private IBus daemon', () => {
-        try {
-          ibus('engine', 'hangul');
-          return ibus('engine').trim() === 'hangul';
-        } catch {
-          return false;
-        }
-      }, 30_000, 100);
+      await waitFor(
+        'the private IBus daemon',
+        () => {
+          try {
+            ibus('engine', 'hangul');
+            return ibus('engine').trim() === 'hangul';
+          } catch {
+            return false;
+          }
+        },
+        30_000,
+        100,
+      );
     } catch (error) {
       im.stop();
       throw new Error(`${String(error)}\n${log.join('')}`);

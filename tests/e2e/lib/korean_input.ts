@@ -22,7 +22,12 @@ const valueOf = (surface: Surface, selector: string) =>
   surface.evaluate<string | null>(`document.querySelector(${JSON.stringify(selector)})?.value ?? null`);
 
 async function valueBecomes(surface: Surface, selector: string, expected: string, what: string): Promise<void> {
-  await waitFor(`${what}: ${JSON.stringify(expected)}`, async () => (await valueOf(surface, selector)) === expected, 15_000, 25);
+  await waitFor(
+    `${what}: ${JSON.stringify(expected)}`,
+    async () => (await valueOf(surface, selector)) === expected,
+    15_000,
+    25,
+  );
 }
 
 /** A real mouse click on the middle of an element: page offset found from the pointer's own event. */
@@ -62,7 +67,11 @@ export async function clickAt(surface: Surface, selector: string): Promise<void>
  */
 export async function focusInHangul(surface: Surface, selector: string): Promise<void> {
   await clickAt(surface, selector);
-  await until(surface, `document.activeElement === document.querySelector(${JSON.stringify(selector)})`, 'the field focused');
+  await until(
+    surface,
+    `document.activeElement === document.querySelector(${JSON.stringify(selector)})`,
+    'the field focused',
+  );
   const before = (await valueOf(surface, selector)) ?? '';
   for (let attempt = 0; attempt < 3; attempt += 1) {
     typeKeys('r');
@@ -97,7 +106,12 @@ async function openRoom(surface: Surface, id: string, name: string): Promise<voi
 
 /** What the service received since `from`; a second send of one commit would show up in a later check too. */
 async function sentSoFar(service: DevService, from: number, expected: readonly string[]): Promise<void> {
-  await waitFor(`${JSON.stringify(expected.at(-1))} sent`, () => sentContents(service).length - from >= expected.length, 15_000, 25);
+  await waitFor(
+    `${JSON.stringify(expected.at(-1))} sent`,
+    () => sentContents(service).length - from >= expected.length,
+    15_000,
+    25,
+  );
   const sent = sentContents(service).slice(from);
   assert.deepEqual(sent, expected, `each message sent exactly once and complete: ${JSON.stringify(sent)}`);
 }
