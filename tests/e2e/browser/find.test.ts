@@ -59,10 +59,12 @@ async function longRoom(page: Page): Promise<string[]> {
   return limits;
 }
 
-async function signedIn(options: { beforeLoad?: (page: Page) => Promise<void>; dark?: boolean } = {}): Promise<Page> {
+async function signedIn(
+  options: { beforeLoad?: (page: Page) => Promise<void>; initScript?: string } = {},
+): Promise<Page> {
   const page = await h.open(
     { apiUrl: h.service.apiUrl, authToken: token, selectedChatId: 'c-dal' },
-    { beforeLoad: options.beforeLoad, colorScheme: options.dark ? 'dark' : 'light' },
+    { beforeLoad: options.beforeLoad, initScript: options.initScript },
   );
   await page.locator('[data-room-row]').first().waitFor();
   await tokenRenewed(page, token);
@@ -164,6 +166,37 @@ describe('find in a room', () => {
       'TEXTAREA',
       'focus returns to the composer',
     );
+  });
+
+  it('marks the current match with boxes over it where the web view has no highlight API', async () => {
+    const page = await signedIn({
+      beforeLoad: async (p) => void (await longRoom(p)),
+      initScript: 'Object.defineProperty(CSS, "highlights", { value: undefined });',
+    });
+    await page.locator('[data-row-key="c-dal-m399"]').waitFor();
+    await page.keyboard.press('Control+f');
+    await page.locator('[data-find-bar] input').fill('바다코끼리');
+    await count(page).getByText('1 / 2').waitFor();
+    await page.keyboard.press('Enter');
+    await count(page).getByText('2 / 2').waitFor();
+    // The box lies over the word in the code block, wherever the timeline scrolled to.
+    const overlap = await page.waitForFunction(() => {
+      const box = document.querySelector('[data-find-box]')?.getBoundingClientRect();
+      const code = document.querySelector('[data-row-key="c-dal-m381"] pre');
+      if (!box || !code) return false;
+      const range = document.createRange();
+      const text = [...code.querySelectorAll('span')].find((s) => s.textContent?.includes('바다코끼리'));
+      if (!text?.firstChild) return false;
+      const at = text.firstChild.textContent!.indexOf('바다코끼리');
+      range.setStart(text.firstChild, at);
+      range.setEnd(text.firstChild, at + 5);
+      const word = range.getBoundingClientRect();
+      return Math.abs(word.left - box.left) < 2 && Math.abs(word.top - box.top) < 2 ? [word.width, box.width] : false;
+    });
+    const [word, box] = (await overlap.jsonValue()) as [number, number];
+    assert.ok(Math.abs(word - box) < 2, `the box covers the word (${box} px over ${word} px)`);
+    await page.keyboard.press('Escape');
+    assert.equal(await page.locator('[data-find-box]').count(), 0, 'closing removes the boxes');
   });
 });
 

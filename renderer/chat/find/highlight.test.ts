@@ -1,0 +1,17 @@
+import { describe, expect, it } from 'vitest';
+import { occurrenceRanges } from './highlight';
+
+describe('occurrenceRanges', () => {
+  it('finds text split over elements, ignoring case, buttons, hidden parts and labels', () => {
+    const root = document.createElement('div');
+    root.innerHTML =
+      '<p>Deploy <b>de</b>ploy</p><button>deploy</button><span aria-hidden="true">deploy</span>' +
+      '<pre><span data-find-skip>deploy</span><code><span>dep</span>loy()</code></pre>';
+    const ranges = occurrenceRanges([root], 'DEPLOY');
+    expect(ranges.map((r) => r.toString())).toEqual(['Deploy', 'deploy', 'deploy']);
+    // The second one starts in the bold element and ends after it.
+    expect(ranges[1].startContainer.parentElement?.tagName).toBe('B');
+    expect(ranges[1].endContainer.parentElement?.tagName).toBe('P');
+    expect(occurrenceRanges([root], '  ')).toEqual([]);
+  });
+});
