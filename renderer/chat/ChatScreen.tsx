@@ -27,7 +27,7 @@ import {
 } from './rooms';
 import type { ChatSlots } from './slots';
 import { RoomView } from './RoomView';
-import { isSwitcherKey, rememberRecent, RoomSwitcher, switcherRooms } from './find';
+import { RoomSwitcherHost } from './find';
 import type { ReportTarget } from './timeline';
 import styles from './ChatScreen.module.css';
 
@@ -79,7 +79,6 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
   const [knowledgeCard, setKnowledgeCard] = useState<string | null>(null);
   const [report, setReport] = useState<ReportTarget | null>(null);
   const wide = useWideWindow();
-  const [switcherOpen, setSwitcherOpen] = useState(false);
 
   const openRef = useRef(openId);
   useLayoutEffect(() => {
@@ -101,35 +100,6 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
     if (openId) void refreshPendingApprovals(openId);
   }, [openId, items.length]);
   useEffect(() => () => useChatStore.getState().setOpenConversationId(null), []);
-
-  // The rooms opened last lead the switcher, per user.
-  useEffect(() => {
-    if (!userId || !openId) return;
-    const key = storage.recentRooms(userId);
-    key.set(rememberRecent(key.get() ?? [], openId));
-  }, [openId, userId]);
-
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (!isSwitcherKey(event)) return;
-      event.preventDefault();
-      setSwitcherOpen((v) => !v);
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, []);
-  const agentNames = useMemo(
-    () => new Map(conversations.map((c) => [c.id, c.isVane ? (c.vane?.name ?? '') : ''])),
-    [conversations],
-  );
-  const recentRooms = useMemo(
-    () => (switcherOpen && userId ? (storage.recentRooms(userId).get() ?? []) : []),
-    [switcherOpen, userId],
-  );
-  const roomsToSwitch = useMemo(
-    () => (switcherOpen ? switcherRooms(list.ordered, list.groups, (id) => agentNames.get(id) ?? '') : []),
-    [switcherOpen, list.ordered, list.groups, agentNames],
-  );
 
   const blockedGuard = useLatestGuard();
   useEffect(() => {
@@ -314,18 +284,17 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
         <KnowledgeCardDialog cardId={knowledgeCard} onClose={() => setKnowledgeCard(null)} />
       )}
       {report && ReportDialog && <ReportDialog {...report} onClose={() => setReport(null)} />}
-      {switcherOpen && (
-        <RoomSwitcher
-          rooms={roomsToSwitch}
-          recent={recentRooms}
-          onOpen={(id) => {
-            setSwitcherOpen(false);
-            setChannelId(null);
-            open(id);
-          }}
-          onClose={() => setSwitcherOpen(false)}
-        />
-      )}
+      <RoomSwitcherHost
+        ordered={list.ordered}
+        groups={list.groups}
+        conversations={conversations}
+        userId={userId}
+        openId={openId}
+        onOpen={(id) => {
+          setChannelId(null);
+          open(id);
+        }}
+      />
     </div>
   );
 }

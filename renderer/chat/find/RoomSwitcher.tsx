@@ -1,5 +1,5 @@
 import { CornerDownLeft, Search, Sparkles, User, Users } from 'lucide-react';
-import { useEffect, useId, useMemo, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { resultsAnnouncement, searchRooms, switcherEntries, type SwitcherEntry, type SwitcherRoom } from './roomSearch';
 import styles from './find.module.css';
@@ -24,6 +24,40 @@ function subLine(entry: SwitcherEntry): string {
   return entry.kind === 'group' ? '단체 대화' : '1:1 대화';
 }
 
+interface OptionProps {
+  entry: SwitcherEntry;
+  index: number;
+  active: boolean;
+  id: string;
+  onPick: (index: number) => void;
+  onHover: (index: number) => void;
+}
+
+// Rows that stay the same between keystrokes are not drawn again.
+const SwitcherOption = memo(function SwitcherOption({ entry, index, active, id, onPick, onHover }: OptionProps) {
+  return (
+    <li
+      id={id}
+      role="option"
+      aria-selected={active}
+      data-index={index}
+      data-switcher-room={entry.id}
+      className={`${styles.switcherOption} ${active ? styles.switcherActive : ''}`}
+      onMouseMove={() => !active && onHover(index)}
+      onClick={() => onPick(index)}
+    >
+      <span className={styles.switcherIcon}>
+        <RoomIcon entry={entry} />
+      </span>
+      <span className={styles.switcherText}>
+        <span className={styles.switcherName}>{entry.name}</span>
+        <span className={styles.switcherSub}>{subLine(entry)}</span>
+      </span>
+      {active && <CornerDownLeft size={14} className={styles.switcherEnter} aria-hidden />}
+    </li>
+  );
+});
+
 /** Ctrl+K: jump to any room or tab by name, the agent's name or Korean initial consonants. */
 export function RoomSwitcher({ rooms, recent, onOpen, onClose }: RoomSwitcherProps) {
   const [query, setQuery] = useState('');
@@ -46,19 +80,29 @@ export function RoomSwitcher({ rooms, recent, onOpen, onClose }: RoomSwitcherPro
     };
   }, []);
 
+  // Only the arrow keys scroll the list to the active row: asking the layout on every
+  // keystroke or on opening would lay out the whole screen behind the dialog.
+  const arrowed = useRef(false);
   useEffect(() => {
+    if (!arrowed.current) return;
+    arrowed.current = false;
     list.current?.querySelector(`[data-index="${shownActive}"]`)?.scrollIntoView({ block: 'nearest' });
   }, [shownActive]);
 
-  const openAt = (i: number) => {
-    const entry = results[i];
-    if (entry) onOpen(entry.id);
-  };
+  const latest = useRef({ results, onOpen });
+  useLayoutEffect(() => {
+    latest.current = { results, onOpen };
+  });
+  const openAt = useCallback((i: number) => {
+    const entry = latest.current.results[i];
+    if (entry) latest.current.onOpen(entry.id);
+  }, []);
 
   const onKeyDown = (event: React.KeyboardEvent<HTMLInputElement>) => {
     if (event.nativeEvent.isComposing || event.keyCode === 229) return;
     const move = (to: number) => {
       event.preventDefault();
+      arrowed.current = true;
       if (results.length > 0) setActive((to + results.length) % results.length);
     };
     if (event.key === 'ArrowDown') move(shownActive + 1);
@@ -93,32 +137,22 @@ export function RoomSwitcher({ rooms, recent, onOpen, onClose }: RoomSwitcherPro
             onChange={(event) => {
               setQuery(event.target.value);
               setActive(0);
+              if (list.current) list.current.scrollTop = 0;
             }}
             onKeyDown={onKeyDown}
           />
         </div>
         <ul ref={list} id={`${idBase}-list`} className={styles.switcherList} role="listbox" aria-label="대화방">
           {results.map((entry, i) => (
-            <li
+            <SwitcherOption
               key={entry.id}
+              entry={entry}
+              index={i}
+              active={i === shownActive}
               id={optionId(i)}
-              role="option"
-              aria-selected={i === shownActive}
-              data-index={i}
-              data-switcher-room={entry.id}
-              className={`${styles.switcherOption} ${i === shownActive ? styles.switcherActive : ''}`}
-              onMouseMove={() => i !== shownActive && setActive(i)}
-              onClick={() => openAt(i)}
-            >
-              <span className={styles.switcherIcon}>
-                <RoomIcon entry={entry} />
-              </span>
-              <span className={styles.switcherText}>
-                <span className={styles.switcherName}>{entry.name}</span>
-                <span className={styles.switcherSub}>{subLine(entry)}</span>
-              </span>
-              {i === shownActive && <CornerDownLeft size={14} className={styles.switcherEnter} aria-hidden />}
-            </li>
+              onPick={openAt}
+              onHover={setActive}
+            />
           ))}
         </ul>
         {results.length === 0 && (

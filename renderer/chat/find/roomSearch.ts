@@ -57,7 +57,7 @@ function score(entry: SwitcherEntry, query: string): number {
   return other < 0 ? -1 : 4 + other;
 }
 
-export const SWITCHER_LIMIT = 50;
+export const SWITCHER_LIMIT = 20;
 
 /**
  * The entries matching `query`, best first; among equals the more recently

@@ -64,6 +64,22 @@ export function findableText(message: FindableMessage): string {
   return text;
 }
 
+/**
+ * Folds texts from `from` on until `budgetMs` is spent; gives where to go on
+ * (the length when done). Run in slices while the bar is open, it spares the
+ * first keystroke the folding of a whole long room.
+ */
+export function prepareFindableTexts(messages: readonly FindableMessage[], from: number, budgetMs: number): number {
+  const until = performance.now() + budgetMs;
+  let i = from;
+  while (i < messages.length) {
+    findableText(messages[i]);
+    i += 1;
+    if ((i & 63) === 0 && performance.now() >= until) break;
+  }
+  return i;
+}
+
 /** Every occurrence of `query` (case ignored, surrounding white space dropped), newest message first. */
 export function findMatches(messages: readonly FindableMessage[], query: string): FindMatch[] {
   const needle = foldCase(query.trim());

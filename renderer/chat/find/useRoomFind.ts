@@ -1,5 +1,15 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { findMatches, keepPosition, stepPosition, type FindableMessage, type FindMatch } from './textSearch';
+import {
+  findMatches,
+  keepPosition,
+  prepareFindableTexts,
+  stepPosition,
+  type FindableMessage,
+  type FindMatch,
+} from './textSearch';
+
+// Slices of text preparation between frames while the bar is open and nothing is typed yet.
+const PREPARE_SLICE_MS = 6;
 
 /** What the timeline shows of a search: every match of `query`, the current one revealed once per `seq`. */
 export interface FindTarget {
@@ -31,6 +41,17 @@ export function useRoomFind(room: string, messages: readonly FindableMessage[]):
   const matches = useMemo(() => findMatches(messages, query), [messages, query]);
   const position = keepPosition(selected, matches);
   const current = position >= 0 ? matches[position] : null;
+
+  useEffect(() => {
+    if (!here.open) return;
+    let timer = 0;
+    const slice = (from: number) => {
+      const next = prepareFindableTexts(messages, from, PREPARE_SLICE_MS);
+      if (next < messages.length) timer = window.setTimeout(() => slice(next), 0);
+    };
+    timer = window.setTimeout(() => slice(0), 0);
+    return () => window.clearTimeout(timer);
+  }, [here.open, messages]);
 
   // Matches that appear where there were none (older messages loaded, a new message) are shown.
   const hadMatches = useRef(false);

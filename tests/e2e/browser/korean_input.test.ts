@@ -13,7 +13,8 @@ import {
 import { requireDisplay } from '../lib/x11.ts';
 import { startHarness, tokenRenewed, type Harness } from './harness.ts';
 
-const skip = requireDisplay() ?? (InputMethod.available() ? undefined : 'ibus, ibus-hangul or xdotool is not installed');
+const skip =
+  requireDisplay() ?? (InputMethod.available() ? undefined : 'ibus, ibus-hangul or xdotool is not installed');
 
 describe('Korean input with a real input method (Chromium)', { skip }, () => {
   let im: InputMethod;

@@ -60,7 +60,9 @@ describe('desktop find and room switcher', { skip: requireDisplay() }, () => {
 
   test('Ctrl+K opens a room by its initial consonants', async () => {
     pressKeys('ctrl+k');
-    await waitFor('the switcher', () => app.eval<boolean>(`return !!document.querySelector('[data-room-switcher] input')`));
+    await waitFor('the switcher', () =>
+      app.eval<boolean>(`return !!document.querySelector('[data-room-switcher] input')`),
+    );
     await app.type('[data-room-switcher] input', 'ㄱㅁㅈ');
     await waitFor('김민지 first', () =>
       app.eval<boolean>(
