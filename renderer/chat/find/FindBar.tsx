@@ -1,5 +1,5 @@
 import { ChevronDown, ChevronUp, History, LoaderCircle, Search, X } from 'lucide-react';
-import { useEffect, useRef } from 'react';
+import { useEffect, useId, useRef } from 'react';
 import type { RoomFind } from './useRoomFind';
 import { positionAnnouncement, positionLabel } from './textSearch';
 import styles from './find.module.css';
@@ -19,6 +19,7 @@ function isComposing(event: React.KeyboardEvent): boolean {
 /** The bar over the timeline while finding in the room: Enter goes to older matches, Shift+Enter to newer ones. */
 export function FindBar({ find, hasOlder, loadingOlder, onLoadOlder }: FindBarProps) {
   const input = useRef<HTMLInputElement>(null);
+  const countId = useId();
   // Focus goes back where it was when the bar closes.
   const before = useRef<Element | null>(null);
   const count = find.matches.length;
@@ -58,13 +59,13 @@ export function FindBar({ find, hasOlder, loadingOlder, onLoadOlder }: FindBarPr
         value={find.query}
         placeholder="대화에서 찾기"
         aria-label="대화에서 찾기"
-        aria-describedby="find-count"
+        aria-describedby={countId}
         onChange={(event) => find.search(event.target.value)}
         onKeyDown={onKeyDown}
         // A second Ctrl+F selects the text again rather than opening the page's own find.
         onFocus={(event) => event.currentTarget.select()}
       />
-      <span id="find-count" className={styles.findCount} data-find-count>
+      <span id={countId} className={styles.findCount} data-find-count>
         {searching ? positionLabel(find.position, count) : ''}
       </span>
       <button
