@@ -1,5 +1,6 @@
 import { ChevronDown, ChevronUp, History, LoaderCircle, Search, X } from 'lucide-react';
 import { useEffect, useId, useRef } from 'react';
+import { isComposingKey } from './keys';
 import type { RoomFind } from './useRoomFind';
 import { positionAnnouncement, positionLabel } from './textSearch';
 import styles from './find.module.css';
@@ -10,10 +11,6 @@ export interface FindBarProps {
   hasOlder: boolean;
   loadingOlder: boolean;
   onLoadOlder: () => void;
-}
-
-function isComposing(event: React.KeyboardEvent): boolean {
-  return event.nativeEvent.isComposing || event.keyCode === 229;
 }
 
 /** The bar over the timeline while finding in the room: Enter goes to older matches, Shift+Enter to newer ones. */
@@ -39,7 +36,7 @@ export function FindBar({ find, hasOlder, loadingOlder, onLoadOlder }: FindBarPr
   }, []);
 
   const onKeyDown = (event: React.KeyboardEvent<HTMLInputElement>) => {
-    if (isComposing(event)) return;
+    if (isComposingKey(event)) return;
     if (event.key === 'Escape') {
       event.preventDefault();
       find.close();

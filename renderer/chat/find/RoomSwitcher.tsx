@@ -1,6 +1,7 @@
 import { CornerDownLeft, Search, Sparkles, User, Users } from 'lucide-react';
 import { memo, useCallback, useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
+import { isComposingKey } from './keys';
 import { resultsAnnouncement, searchRooms, switcherEntries, type SwitcherEntry, type SwitcherRoom } from './roomSearch';
 import styles from './find.module.css';
 
@@ -99,7 +100,7 @@ export function RoomSwitcher({ rooms, recent, onOpen, onClose }: RoomSwitcherPro
   }, []);
 
   const onKeyDown = (event: React.KeyboardEvent<HTMLInputElement>) => {
-    if (event.nativeEvent.isComposing || event.keyCode === 229) return;
+    if (isComposingKey(event)) return;
     const move = (to: number) => {
       event.preventDefault();
       arrowed.current = true;

@@ -10,3 +10,8 @@ export function isFindKey(event: KeyboardEvent): boolean {
 export function isSwitcherKey(event: KeyboardEvent): boolean {
   return withCommand(event) && (event.code === 'KeyK' || event.key.toLowerCase() === 'k' || event.key === 'ㅏ');
 }
+
+/** A key that belongs to an input method's composition (Enter there commits the syllable, nothing else). */
+export function isComposingKey(event: React.KeyboardEvent): boolean {
+  return event.nativeEvent.isComposing || event.keyCode === 229;
+}
