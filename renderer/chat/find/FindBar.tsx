@@ -2,6 +2,7 @@ import { ChevronDown, ChevronUp, History, LoaderCircle, Search, X } from 'lucide
 import { useEffect, useId, useRef } from 'react';
 import { isComposingKey } from './keys';
 import type { RoomFind } from './useRoomFind';
+import { useSettledText } from './useSettledText';
 import { positionAnnouncement, positionLabel } from './textSearch';
 import styles from './find.module.css';
 
@@ -22,6 +23,9 @@ export function FindBar({ find, hasOlder, loadingOlder, onLoadOlder }: FindBarPr
   const count = find.matches.length;
   const searching = find.query.trim() !== '';
   // Nothing more to step to: no match at all, or the oldest one is shown.
+  const announcement = useSettledText(
+    loadingOlder ? '이전 메시지를 불러오는 중이에요' : positionAnnouncement(find.position, count, find.query),
+  );
   const offerOlder = searching && (hasOlder || loadingOlder) && (count === 0 || find.position === count - 1);
 
   useEffect(() => {
@@ -107,7 +111,7 @@ export function FindBar({ find, hasOlder, loadingOlder, onLoadOlder }: FindBarPr
         <X size={16} />
       </button>
       <span className={styles.srOnly} role="status" aria-live="polite" data-find-status>
-        {loadingOlder ? '이전 메시지를 불러오는 중이에요' : positionAnnouncement(find.position, count, find.query)}
+        {announcement}
       </span>
     </div>
   );

@@ -3,6 +3,7 @@ import { memo, useCallback, useEffect, useId, useLayoutEffect, useMemo, useRef, 
 import { createPortal } from 'react-dom';
 import { isComposingKey } from './keys';
 import { resultsAnnouncement, searchRooms, switcherEntries, type SwitcherEntry, type SwitcherRoom } from './roomSearch';
+import { useSettledText } from './useSettledText';
 import styles from './find.module.css';
 
 export interface RoomSwitcherProps {
@@ -70,6 +71,7 @@ export function RoomSwitcher({ rooms, recent, onOpen, onClose }: RoomSwitcherPro
   const entries = useMemo(() => switcherEntries(rooms), [rooms]);
   const results = useMemo(() => searchRooms(entries, query, recent), [entries, query, recent]);
   const shownActive = Math.min(active, results.length - 1);
+  const announcement = useSettledText(resultsAnnouncement(results.length, query));
   const optionId = (i: number) => `${idBase}-option-${i}`;
 
   useEffect(() => {
@@ -165,7 +167,7 @@ export function RoomSwitcher({ rooms, recent, onOpen, onClose }: RoomSwitcherPro
           <span>Esc 닫기</span>
         </div>
         <span className={styles.srOnly} role="status" aria-live="polite" data-switcher-status>
-          {resultsAnnouncement(results.length, query)}
+          {announcement}
         </span>
       </div>
     </div>,
