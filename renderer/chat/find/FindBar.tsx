@@ -18,6 +18,8 @@ export interface FindBarProps {
 export function FindBar({ find, hasOlder, loadingOlder, onLoadOlder }: FindBarProps) {
   const input = useRef<HTMLInputElement>(null);
   const countId = useId();
+  // While an input method composes, the last syllable of the query is not final yet.
+  const composing = useRef(false);
   // Focus goes back where it was when the bar closes.
   const before = useRef<Element | null>(null);
   const count = find.matches.length;
@@ -61,7 +63,14 @@ export function FindBar({ find, hasOlder, loadingOlder, onLoadOlder }: FindBarPr
         placeholder="대화에서 찾기"
         aria-label="대화에서 찾기"
         aria-describedby={countId}
-        onChange={(event) => find.search(event.target.value)}
+        onChange={(event) => find.search(event.target.value, composing.current)}
+        // Any end of a composition ends it: some engines send two per syllable, the first one empty.
+        onCompositionStart={() => (composing.current = true)}
+        onCompositionEnd={(event) => {
+          composing.current = false;
+          find.search(event.currentTarget.value, false);
+        }}
+        onBlur={() => (composing.current = false)}
         onKeyDown={onKeyDown}
         // A second Ctrl+F selects the text again rather than opening the page's own find.
         onFocus={(event) => event.currentTarget.select()}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { decompose, hangulIndexOf, keysOf } from './hangul';
+import { composingIndexOf, decompose, hangulIndexOf, keysOf } from './hangul';
 import { rememberRecent, searchRooms, switcherEntries, switcherRooms, type SwitcherRoom } from './roomSearch';
 import { findMatches, keepPosition, positionLabel, stepPosition, visibleMarkdownText } from './textSearch';
 
@@ -55,6 +55,26 @@ describe('hangulIndexOf', () => {
   });
 });
 
+describe('composingIndexOf', () => {
+  it.each([
+    // text, query, from, [at, length] or null
+    ['주간 보고서', '보고ㅅ', 0, [3, 3]],
+    // 2-beolsik shows "보곳" on the way to "보고서".
+    ['주간 보고서', '보곳', 0, [3, 3]],
+    ['주간 보고서', '보고서', 0, [3, 3]],
+    ['보고석 보고서', '보고서', 0, [0, 3]],
+    ['하나 더', '한', 0, [0, 2]],
+    ['화요일', '호', 0, [0, 1]],
+    ['ㅎ 하', 'ㅎ', 1, [2, 1]],
+    ['보고서', '보고ㅈ', 0, null],
+    ['abc abd', 'abd', 0, [4, 3]],
+    ['abc', 'b', 2, null],
+  ])('%s ⟵ %s from %i', (text, query, from, expected) => {
+    const found = composingIndexOf(text, query, from);
+    expect(found ? [found.at, found.length] : null).toEqual(expected);
+  });
+});
+
 describe('finding in a room', () => {
   const msg = (id: string, content: string, agentSide = false) => ({ id, content, agentSide });
 
@@ -81,6 +101,13 @@ describe('finding in a room', () => {
     expect(findMatches([msg('a', content, true)], 'secret')).toHaveLength(0);
     // People's own text is searched as typed.
     expect(findMatches([msg('p', '**별표** 그대로')], '**별표**')).toHaveLength(1);
+  });
+
+  it('counts what a syllable being composed may still become, and only that once it is done', () => {
+    const messages = [msg('1', '보고서 두 개'), msg('2', '보고 있어요'), msg('3', '보고석')];
+    expect(findMatches(messages, '보고ㅅ', true).map((m) => m.id)).toEqual(['3', '1']);
+    expect(findMatches(messages, '보고서', true).map((m) => m.id)).toEqual(['3', '1']);
+    expect(findMatches(messages, '보고서', false).map((m) => m.id)).toEqual(['1']);
   });
 
   it('keeps its place when the matches change and wraps when stepping', () => {

@@ -115,3 +115,35 @@ export function hangulIndexOf(text: string, query: string): number {
   }
   return -1;
 }
+
+function isHangul(char: string): boolean {
+  return syllableIndex(char) >= 0 || keysOf(char) !== char || isInitialConsonant(char) || MEDIALS.includes(char);
+}
+
+/**
+ * The next match of `query` in `text` at or after `from` (both lower-cased),
+ * while the query's last character is still being composed: that character
+ * matches any text whose keys begin with its keys ("보곳", typed on the way,
+ * finds "보고서"; "한" finds "하나"); the rest must be equal. Gives the match's start and length.
+ */
+export function composingIndexOf(text: string, query: string, from = 0): { at: number; length: number } | null {
+  const n = query.length;
+  if (n === 0) return null;
+  const last = query[n - 1];
+  if (!isHangul(last)) {
+    const at = text.indexOf(query, from);
+    return at < 0 ? null : { at, length: n };
+  }
+  const head = query.slice(0, -1);
+  const lastKeys = keysOf(last);
+  for (let at = head ? text.indexOf(head, from) : from; at >= 0 && at + n <= text.length;) {
+    const t = text[at + n - 1];
+    if (t === last || keysOf(t).startsWith(lastKeys)) return { at, length: n };
+    const here = keysOf(t);
+    if (lastKeys.startsWith(here) && at + n < text.length && (here + keysOf(text[at + n])).startsWith(lastKeys)) {
+      return { at, length: n + 1 };
+    }
+    at = head ? text.indexOf(head, at + 1) : at + 1;
+  }
+  return null;
+}

@@ -14,4 +14,11 @@ describe('occurrenceRanges', () => {
     expect(ranges[1].endContainer.parentElement?.tagName).toBe('P');
     expect(occurrenceRanges([root], '  ')).toEqual([]);
   });
+
+  it('marks what a syllable being composed may become, as the count does', () => {
+    const root = document.createElement('div');
+    root.innerHTML = '<p>하나 한 함</p>';
+    expect(occurrenceRanges([root], '한', true).map((r) => r.toString())).toEqual(['하나', '한']);
+    expect(occurrenceRanges([root], '한', false).map((r) => r.toString())).toEqual(['한']);
+  });
 });

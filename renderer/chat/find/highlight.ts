@@ -1,6 +1,6 @@
 // Marks find matches in the page: the CSS Custom Highlight API where the web
 // view has it (nothing in the page changes), else boxes drawn over the text.
-import { foldCase } from './textSearch';
+import { foldCase, occurrencesIn } from './textSearch';
 
 export const MATCH_HIGHLIGHT = 'find-match';
 export const CURRENT_HIGHLIGHT = 'find-current';
@@ -20,8 +20,8 @@ function textNodes(root: Element): Text[] {
   return nodes;
 }
 
-/** Ranges of every occurrence of `query` in the text under `roots`, in document order. */
-export function occurrenceRanges(roots: readonly Element[], query: string): Range[] {
+/** Ranges of every occurrence of `query` in the text under `roots`, in document order, matched as the model does. */
+export function occurrenceRanges(roots: readonly Element[], query: string, composing = false): Range[] {
   const needle = foldCase(query.trim());
   const ranges: Range[] = [];
   if (needle === '') return ranges;
@@ -45,10 +45,10 @@ export function occurrenceRanges(roots: readonly Element[], query: string): Rang
       }
       return [nodes[lo], offset - starts[lo]];
     };
-    for (let at = folded.indexOf(needle); at >= 0; at = folded.indexOf(needle, at + needle.length)) {
+    for (const { at, length } of occurrencesIn(folded, needle, composing)) {
       const range = document.createRange();
       range.setStart(...point(at, false));
-      range.setEnd(...point(at + needle.length, true));
+      range.setEnd(...point(at + length, true));
       ranges.push(range);
     }
   }

@@ -1,5 +1,6 @@
 // Find in a room: matches are looked up in the messages' own text, not in the
 // page, so rows the windowed timeline has not drawn are found too.
+import { composingIndexOf } from './hangul';
 
 export interface FindableMessage {
   id: string;
@@ -80,23 +81,38 @@ export function prepareFindableTexts(messages: readonly FindableMessage[], from:
   return i;
 }
 
+/**
+ * Where `query` occurs in `text` (both folded), one occurrence after another.
+ * While the query's last syllable is being composed it matches what it may
+ * still become, so the count does not drop to nothing between two keys.
+ */
+export function occurrencesIn(text: string, query: string, composing: boolean): { at: number; length: number }[] {
+  const out: { at: number; length: number }[] = [];
+  if (query === '') return out;
+  if (!composing) {
+    for (let at = text.indexOf(query); at >= 0; at = text.indexOf(query, at + query.length)) {
+      out.push({ at, length: query.length });
+    }
+    return out;
+  }
+  for (let m = composingIndexOf(text, query); m; m = composingIndexOf(text, query, m.at + m.length)) out.push(m);
+  return out;
+}
+
 /** Every occurrence of `query` (case ignored, surrounding white space dropped), newest message first. */
-export function findMatches(messages: readonly FindableMessage[], query: string): FindMatch[] {
+export function findMatches(messages: readonly FindableMessage[], query: string, composing = false): FindMatch[] {
   const needle = foldCase(query.trim());
   const out: FindMatch[] = [];
   if (needle === '') return out;
+  // Plain text first: most messages hold no match and cost one scan.
+  const probe = composing ? needle.slice(0, -1) : needle;
   for (let i = messages.length - 1; i >= 0; i -= 1) {
     const message = messages[i];
     const text = findableText(message);
-    let at = text.indexOf(needle);
-    if (at < 0) continue;
-    const found: FindMatch[] = [];
-    while (at >= 0) {
-      found.push({ id: message.id, occurrence: found.length });
-      at = text.indexOf(needle, at + needle.length);
-    }
+    if (probe !== '' && !text.includes(probe)) continue;
+    const found = occurrencesIn(text, needle, composing);
     // Inside one message the lower occurrence is the newer one too.
-    for (let k = found.length - 1; k >= 0; k -= 1) out.push(found[k]);
+    for (let k = found.length - 1; k >= 0; k -= 1) out.push({ id: message.id, occurrence: k });
   }
   return out;
 }

@@ -14,6 +14,8 @@ const PREPARE_SLICE_MS = 6;
 /** What the timeline shows of a search: every match of `query`, the current one revealed once per `seq`. */
 export interface FindTarget {
   query: string;
+  /** The query's last syllable is still being composed by an input method. */
+  composing: boolean;
   id: string | null;
   occurrence: number;
   seq: number;
@@ -27,18 +29,19 @@ export interface RoomFind {
   target: FindTarget | null;
   show: () => void;
   close: () => void;
-  search: (query: string) => void;
+  search: (query: string, composing: boolean) => void;
   step: (direction: 1 | -1) => void;
 }
 
 /** Find in the open room over its loaded messages; closed again for another room. */
 export function useRoomFind(room: string, messages: readonly FindableMessage[]): RoomFind {
-  const [state, setState] = useState({ room, open: false, query: '' });
-  const here = state.room === room ? state : { room, open: false, query: '' };
+  const [state, setState] = useState({ room, open: false, query: '', composing: false });
+  const here = state.room === room ? state : { room, open: false, query: '', composing: false };
   const [selected, setSelected] = useState<FindMatch | null>(null);
   const [seq, setSeq] = useState(0);
   const query = here.open ? here.query : '';
-  const matches = useMemo(() => findMatches(messages, query), [messages, query]);
+  const composing = here.open && here.composing;
+  const matches = useMemo(() => findMatches(messages, query, composing), [messages, query, composing]);
   const position = keepPosition(selected, matches);
   const current = position >= 0 ? matches[position] : null;
 
@@ -64,22 +67,22 @@ export function useRoomFind(room: string, messages: readonly FindableMessage[]):
   const target = useMemo<FindTarget | null>(
     () =>
       here.open && query.trim() !== ''
-        ? { query, id: current?.id ?? null, occurrence: current?.occurrence ?? 0, seq }
+        ? { query, composing, id: current?.id ?? null, occurrence: current?.occurrence ?? 0, seq }
         : null,
-    [here.open, query, current?.id, current?.occurrence, seq],
+    [here.open, query, composing, current?.id, current?.occurrence, seq],
   );
 
   const show = useCallback(
-    () => setState((s) => ({ room, open: true, query: s.room === room ? s.query : '' })),
+    () => setState((s) => ({ room, open: true, query: s.room === room ? s.query : '', composing: false })),
     [room],
   );
   const close = useCallback(() => {
-    setState({ room, open: false, query: '' });
+    setState({ room, open: false, query: '', composing: false });
     setSelected(null);
   }, [room]);
   const search = useCallback(
-    (next: string) => {
-      setState({ room, open: true, query: next });
+    (next: string, composingNow: boolean) => {
+      setState({ room, open: true, query: next, composing: composingNow });
       setSeq((n) => n + 1);
     },
     [room],

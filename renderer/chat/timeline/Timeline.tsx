@@ -202,7 +202,11 @@ export function Timeline(props: TimelineProps) {
     let currentRow: HTMLElement | null = null;
     const others: Range[] = [];
     for (const row of Array.from(el.querySelectorAll<HTMLElement>('[data-row-key]'))) {
-      const ranges = occurrenceRanges(Array.from(row.querySelectorAll('[data-message-text]')), find.query);
+      const ranges = occurrenceRanges(
+        Array.from(row.querySelectorAll('[data-message-text]')),
+        find.query,
+        find.composing,
+      );
       if (row.dataset.rowKey === find.id) {
         currentRow = row;
         const pick = Math.min(find.occurrence, ranges.length - 1);

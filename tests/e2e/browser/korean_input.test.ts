@@ -6,6 +6,7 @@ import type { Page } from 'playwright-core';
 import { InputMethod } from '../lib/ibus.ts';
 import {
   composerWithInputMethod,
+  findWithInputMethod,
   settingsFieldWithInputMethod,
   tabRenameWithInputMethod,
   type Surface,
@@ -46,6 +47,10 @@ describe('Korean input with a real input method (Chromium)', { skip }, () => {
 
   it('sends from the composer: Enter and a click while composing, Shift+Enter, fast typing, a room tag', async () => {
     await composerWithInputMethod(surface, h.service);
+  });
+
+  it('finds while a syllable is composed and steps once with Enter', async () => {
+    await findWithInputMethod(surface);
   });
 
   it('renames a tab with Enter while composing', async () => {

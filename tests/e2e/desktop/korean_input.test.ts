@@ -6,6 +6,7 @@ import { DesktopApp, makeHome } from '../lib/app.ts';
 import { InputMethod } from '../lib/ibus.ts';
 import {
   composerWithInputMethod,
+  findWithInputMethod,
   settingsFieldWithInputMethod,
   tabRenameWithInputMethod,
   type Surface,
@@ -42,6 +43,10 @@ describe('Korean input with a real input method (desktop app)', { skip }, () => 
 
   test('sends from the composer: Enter and a click while composing, Shift+Enter, fast typing, a room tag', async () => {
     await composerWithInputMethod(surface, service);
+  });
+
+  test('finds while a syllable is composed and steps once with Enter', async () => {
+    await findWithInputMethod(surface);
   });
 
   test('renames a tab with Enter while composing', async () => {

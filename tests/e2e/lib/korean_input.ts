@@ -228,3 +228,25 @@ export async function settingsFieldWithInputMethod(surface: Surface, service: De
   await until(surface, `document.body.innerText.includes('김다인')`, 'the saved name');
   assert.equal(saves() - before, 1, 'saved once');
 }
+
+/** The find bar: the count holds while a syllable is composed, and Enter commits it and steps once. */
+export async function findWithInputMethod(surface: Surface): Promise<void> {
+  await openRoom(surface, 'c-hana', '하나');
+  await clickAt(surface, COMPOSER);
+  pressKeys('ctrl+f');
+  const field = '[data-find-bar] input';
+  await until(surface, `document.activeElement === document.querySelector('${field}')`, 'the find field focused');
+  await focusInHangul(surface, field);
+  const count = `document.querySelector('[data-find-count]')?.textContent`;
+  // On the way to "보고서" the field reads "보곳": the "ㅅ" is a final until "ㅓ" follows.
+  typeKeys('qhrht');
+  await valueBecomes(surface, field, '보곳', 'composing');
+  await until(surface, `${count} === '1 / 2'`, 'both matches while "곳" is composed');
+  typeKeys('j');
+  await valueBecomes(surface, field, '보고서', 'composing');
+  pressKeys('Return');
+  await until(surface, `${count} === '2 / 2'`, 'one step after the commit');
+  await valueBecomes(surface, field, '보고서', 'committed');
+  pressKeys('Escape');
+  await until(surface, `!document.querySelector('[data-find-bar]')`, 'the find bar closed');
+}
