@@ -65,6 +65,7 @@ function findBench(): void {
   const prepared: number[] = [];
   const slices: number[] = [];
   const keys: number[] = [];
+  const composing: number[] = [];
   for (let run = 0; run < RUNS; run += 1) {
     // Fresh records each run: the first keystroke also folds every message's text once.
     const list = messages(10_000);
@@ -73,6 +74,10 @@ function findBench(): void {
     keys.push(...rest);
     // A query that matches nowhere scans every message in full.
     keys.push(...typing((q) => void findMatches(list, q), 'zzzzqq').rest);
+    // A syllable being composed ("보곳" on the way to "보고서") is matched by its keys.
+    const started = performance.now();
+    findMatches(list, '보곳', true);
+    composing.push(performance.now() - started);
     // As the app does it: the texts folded in slices between opening the bar and the first key.
     const fresh = messages(10_000);
     for (let at = 0; at < fresh.length;) {
@@ -103,6 +108,13 @@ function findBench(): void {
   line('longest preparation slice', ms(slices.at(-1)!), '< 16 ms', slices.at(-1)! < 16);
   line('later keystrokes, median', ms(quantile(keys, 0.5)), '< 50 ms', quantile(keys, 0.5) < 50);
   line('later keystrokes, p95', ms(quantile(keys, 0.95)), '< 50 ms', quantile(keys, 0.95) < 50);
+  composing.sort((a, b) => a - b);
+  line(
+    'keystroke while a syllable is composed, median',
+    ms(quantile(composing, 0.5)),
+    '< 50 ms',
+    quantile(composing, 0.5) < 50,
+  );
   console.log(`  (matches of "보고서": ${count})`);
 }
 
