@@ -36,6 +36,8 @@ export interface MessageItemProps {
   onOpenKnowledge?: (cardId: string) => void;
   onReport?: (target: ReportTarget) => void;
   onNavigate?: (path: string) => void;
+  /** The current find match is in this message: a collapsed long text opens to show it. */
+  holdsFindMatch?: boolean;
 }
 
 const NO_EVENTS: readonly ActivityEvent[] = [];
@@ -97,7 +99,7 @@ function MessageItemView(props: MessageItemProps) {
       <div className={styles.command} {...marker} data-command-id={shown.id}>
         {shown.content !== '' && <CopyButton text={shown.content} className={styles.copy} />}
         {isLongText(shown.content) ? (
-          <LongTextBlock text={shown.content} />
+          <LongTextBlock text={shown.content} open={props.holdsFindMatch} />
         ) : (
           <div className={styles.quote} data-message-text>
             {shown.content}

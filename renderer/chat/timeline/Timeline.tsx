@@ -281,6 +281,7 @@ export function Timeline(props: TimelineProps) {
                 onOpenKnowledge={props.onOpenKnowledge}
                 onReport={props.onReport}
                 onNavigate={props.onNavigate}
+                holdsFindMatch={find?.id === s.id}
               />
             </div>
           ))}

@@ -35,6 +35,9 @@ function history(room: string, count: number): Record<string, unknown>[] {
     if (i === 210) content = '오래된 질문: 예전 결정 기록';
     if (i === 381) content = '정리했어요.\n\n```ts\nconst tagline = "바다코끼리";\n```';
     if (i === 390) content = '바다코끼리 이야기를 다시 해 줘';
+    // A long pasted command, shown folded to its first lines.
+    if (i === 396)
+      content = Array.from({ length: 40 }, (_, n) => (n === 25 ? '여기 숨은낱말 하나' : `줄 ${n}`)).join('\n');
     return {
       id: `${room}-m${i}`,
       conversationId: room,
@@ -131,8 +134,13 @@ describe('find in a room', () => {
     });
     assert.equal(inCode, true, 'the match is inside the code block');
 
-    // Nothing in the loaded 50: older messages are offered and searched.
+    // Deep inside a folded long text: it opens while the match is there.
     const input = page.locator('[data-find-bar] input');
+    await input.fill('숨은낱말');
+    await count(page).getByText('1 / 1').waitFor();
+    await waitForMatch(page, 'c-dal-m396', '숨은낱말');
+
+    // Nothing in the loaded 50: older messages are offered and searched.
     await input.fill('예전 결정');
     await count(page).getByText('0 / 0').waitFor();
     await status(page).getByText("'예전 결정' 검색 결과가 없어요").waitFor();
