@@ -14,6 +14,7 @@ APT_PACKAGES=(
   g++-mingw-w64-x86-64-posix wine64
   libsecret-1-dev gnome-keyring libsecret-tools
   xvfb xauth x11-utils openbox dbus dbus-x11 xdotool wmctrl
+  ibus ibus-hangul ibus-gtk3
   chromium minisign zstd curl fonts-noto-cjk
   nodejs
 )

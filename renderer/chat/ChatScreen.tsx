@@ -22,6 +22,7 @@ import {
 } from './rooms';
 import type { ChatSlots } from './slots';
 import { RoomView } from './RoomView';
+import { RoomSwitcherHost } from './find';
 import { useContentTabs } from './useContentTabs';
 import type { ReportTarget } from './timeline';
 import styles from './ChatScreen.module.css';
@@ -236,6 +237,17 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = NO_SLOT
         <KnowledgeCardDialog cardId={knowledgeCard} onClose={() => setKnowledgeCard(null)} />
       )}
       {report && ReportDialog && <ReportDialog {...report} onClose={() => setReport(null)} />}
+      <RoomSwitcherHost
+        ordered={list.ordered}
+        groups={list.groups}
+        conversations={conversations}
+        userId={userId}
+        openId={openId}
+        onOpen={(id) => {
+          setChannelId(null);
+          open(id);
+        }}
+      />
     </div>
   );
 }

@@ -30,6 +30,7 @@ import {
 } from './timeline';
 import { AGENT_SENDER_ID } from '../core/realtime/messageMerge';
 import { userFacingError } from '../core/lib';
+import { FindBar, isFindKey, useRoomFind } from './find';
 import styles from './ChatScreen.module.css';
 import { confirmDialog, showToast } from '../core/ui';
 
@@ -63,7 +64,10 @@ export function RoomView(props: RoomViewProps) {
   const agentRoom = c.isVane;
   const { isConnected } = useSocket();
   useConversation(room);
-  const { messages, sendMessage, isSending, isLoadingHistory } = useMessages(room, props.reloadKey);
+  const { messages, sendMessage, isSending, isLoadingHistory, hasOlder, loadOlder } = useMessages(
+    room,
+    props.reloadKey,
+  );
   const { typingUsers, startTyping, stopTyping } = useTyping(room);
   const nameOf = useCallback((id: string) => list.byId.get(id)?.name, [list.byId]);
   const monitoring = useVaneMonitoring(agentRoom ? room : null, c.vaneId, nameOf);
@@ -213,6 +217,9 @@ export function RoomView(props: RoomViewProps) {
           agentIds={agentIds}
           respondingId={respondingId}
           isLoadingHistory={isLoadingHistory}
+          hasOlder={hasOlder}
+          loadOlder={loadOlder}
+          findEnabled={!activeTask}
           monitorEvents={monitoring.events}
           onResolveProposal={monitoring.resolveProposal}
           startMonitoring={monitoring.startMonitoring}
@@ -242,6 +249,10 @@ type RoomConversationProps = Omit<
   > & {
     room: string;
     agentIds: readonly string[];
+    hasOlder: boolean;
+    loadOlder: () => void;
+    /** Ctrl+F finds in this room while its chat is shown. */
+    findEnabled: boolean;
     monitorEvents: TimelineProps['monitorEvents'];
     onResolveProposal: TimelineProps['onResolveProposal'];
   };
@@ -263,10 +274,33 @@ function RoomConversation(props: RoomConversationProps) {
   }, [respondingId, clearStopping]);
   const statusText = agentStatusText(activity.vaneStatus?.state);
 
+  const find = useRoomFind(room, props.shown);
+  const { show: showFind } = find;
+  useEffect(() => {
+    if (!props.findEnabled) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (!isFindKey(event)) return;
+      event.preventDefault();
+      showFind();
+      document.querySelector<HTMLInputElement>('[data-find-bar] input')?.select();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [props.findEnabled, showFind]);
+
   return (
     <>
+      {find.open && (
+        <FindBar
+          find={find}
+          hasOlder={props.hasOlder}
+          loadingOlder={props.isLoadingHistory && props.shown.length > 0}
+          onLoadOlder={props.loadOlder}
+        />
+      )}
       <Timeline
         conversationId={room}
+        find={find.target}
         agentRoom={props.agentRoom}
         shown={props.shown}
         isLoadingHistory={props.isLoadingHistory}

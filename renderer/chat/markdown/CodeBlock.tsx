@@ -97,7 +97,9 @@ export const CodeBlock = memo(function CodeBlock({ text, language }: CodeBlockPr
   return (
     <div className={styles.codeFrame}>
       <div className={styles.codeBar}>
-        <span className={styles.codeLanguage}>{language ?? ''}</span>
+        <span className={styles.codeLanguage} data-find-skip>
+          {language ?? ''}
+        </span>
         <button type="button" className={styles.codeButton} onClick={() => copy(text)}>
           {copied ? '복사됨' : '복사'}
         </button>

@@ -12,15 +12,17 @@ function firstLines(text: string, count: number): string {
   return text.slice(0, Math.min(at, 4000));
 }
 
-export function LongTextBlock({ text }: { text: string }) {
-  const [expanded, setExpanded] = useState(false);
+/** `open` shows the whole text whatever the toggle says (while a find match lies inside). */
+export function LongTextBlock({ text, open = false }: { text: string; open?: boolean }) {
+  const [toggled, setExpanded] = useState(false);
+  const expanded = toggled || open;
   return (
     <div className={styles.longBlock}>
       <div className={styles.longHead}>긴 텍스트 · {countLines(text).toLocaleString('ko-KR')}줄</div>
-      <pre className={`${styles.longBody} ${expanded ? styles.expanded : styles.clamped}`}>
+      <pre className={`${styles.longBody} ${expanded ? styles.expanded : styles.clamped}`} data-message-text>
         {expanded ? text : firstLines(text, 3)}
       </pre>
-      <button type="button" className={styles.longToggle} onClick={() => setExpanded((v) => !v)}>
+      <button type="button" className={styles.longToggle} onClick={() => setExpanded(!expanded)}>
         {expanded ? '접기' : '펼치기'}
       </button>
     </div>

@@ -36,6 +36,8 @@ export interface MessageItemProps {
   onOpenKnowledge?: (cardId: string) => void;
   onReport?: (target: ReportTarget) => void;
   onNavigate?: (path: string) => void;
+  /** The current find match is in this message: a collapsed long text opens to show it. */
+  holdsFindMatch?: boolean;
 }
 
 const NO_EVENTS: readonly ActivityEvent[] = [];
@@ -85,7 +87,9 @@ function MessageItemView(props: MessageItemProps) {
         <div className={styles.doc} {...marker} data-agent-message>
           {!live && shown.content !== '' && <CopyButton text={shown.content} className={styles.copy} />}
           {activity}
-          <MarkdownView text={shown.content} streaming={live} onNavigate={props.onNavigate} />
+          <div data-message-text>
+            <MarkdownView text={shown.content} streaming={live} onNavigate={props.onNavigate} />
+          </div>
           {live && <span className={styles.caret} aria-hidden />}
           {knowledge}
         </div>
@@ -95,9 +99,11 @@ function MessageItemView(props: MessageItemProps) {
       <div className={styles.command} {...marker} data-command-id={shown.id}>
         {shown.content !== '' && <CopyButton text={shown.content} className={styles.copy} />}
         {isLongText(shown.content) ? (
-          <LongTextBlock text={shown.content} />
+          <LongTextBlock text={shown.content} open={props.holdsFindMatch} />
         ) : (
-          <div className={styles.quote}>{shown.content}</div>
+          <div className={styles.quote} data-message-text>
+            {shown.content}
+          </div>
         )}
         <div className={styles.meta}>{shown.time}</div>
       </div>
@@ -122,7 +128,9 @@ function MessageItemView(props: MessageItemProps) {
             <>
               <div className={`${styles.bubble} ${styles.bubbleMarkdown} ${styles.plainEmphasis}`}>
                 {activity}
-                <MarkdownView text={shown.content} streaming={live} onNavigate={props.onNavigate} />
+                <div data-message-text>
+                  <MarkdownView text={shown.content} streaming={live} onNavigate={props.onNavigate} />
+                </div>
                 {live && <span className={styles.caret} aria-hidden />}
               </div>
               <div className={styles.meta}>
@@ -147,7 +155,9 @@ function MessageItemView(props: MessageItemProps) {
       )}
       <div className={`${styles.bubbleCol} ${own ? styles.bubbleColOwn : ''}`}>
         {!own && shown.senderName && <bdi className={styles.sender}>{shown.senderName}</bdi>}
-        <div className={`${styles.bubble} ${own ? styles.bubbleOwn : ''}`}>{shown.content}</div>
+        <div className={`${styles.bubble} ${own ? styles.bubbleOwn : ''}`} data-message-text>
+          {shown.content}
+        </div>
         <div className={styles.meta}>
           <span>{shown.time}</span>
           {own && shown.message.isRead === true && <CheckCheck size={13} aria-label="읽음" />}

@@ -4,6 +4,7 @@ import { MonitorCards } from '../../core/realtime/MonitorCards';
 import type { MonitorEvent } from '../../core/realtime/useVaneMonitoring';
 import type { ProposalDecision } from '../../core/realtime/useVaneMonitoring';
 import { ALL_ANSWERS, type RoomActivity } from '../activity';
+import { clearMatches, FindLayer, occurrenceRanges, paintMatches, scrollRangeIntoView, type FindTarget } from '../find';
 import { MessageItem, type ReportTarget } from './MessageItem';
 import { commandLine, commandScrollTarget, lastCommandAbove, type ShownMessage } from './messageRules';
 import { rowOffsets, visibleRange } from './windowing';
@@ -27,7 +28,12 @@ export interface TimelineProps {
   onOpenKnowledge?: (cardId: string) => void;
   onReport?: (target: ReportTarget) => void;
   onNavigate?: (path: string) => void;
+  /** The open search: its matches are marked, the current one brought into view. */
+  find?: FindTarget | null;
 }
+
+// For this long after a match is brought into view, rows measured around it keep it there.
+const REVEAL_SETTLE_MS = 600;
 
 function Dots() {
   return (
@@ -181,6 +187,49 @@ export function Timeline(props: TimelineProps) {
 
   useEffect(() => () => cancelAnimationFrame(frame.current), []);
 
+  // Find: the current match may lie in a row not drawn yet; jump to its estimated place,
+  // and once drawn, put the match itself in the middle.
+  const findLayer = useRef<HTMLDivElement>(null);
+  const revealed = useRef({ seq: -1, at: 0 });
+  const find = props.find ?? null;
+  useLayoutEffect(() => {
+    const el = scroller.current;
+    if (!el || !find) {
+      clearMatches(findLayer.current);
+      return;
+    }
+    let current: Range | null = null;
+    let currentRow: HTMLElement | null = null;
+    const others: Range[] = [];
+    for (const row of Array.from(el.querySelectorAll<HTMLElement>('[data-row-key]'))) {
+      const ranges = occurrenceRanges(
+        Array.from(row.querySelectorAll('[data-message-text]')),
+        find.query,
+        find.composing,
+      );
+      if (row.dataset.rowKey === find.id) {
+        currentRow = row;
+        const pick = Math.min(find.occurrence, ranges.length - 1);
+        current = ranges[pick] ?? null;
+        ranges.forEach((r, i) => i !== pick && others.push(r));
+      } else others.push(...ranges);
+    }
+    const index = find.id === null ? -1 : keys.indexOf(find.id);
+    const fresh = revealed.current.seq !== find.seq;
+    const settling = !fresh && performance.now() - revealed.current.at < REVEAL_SETTLE_MS;
+    if (index >= 0 && (fresh || settling)) {
+      if (currentRow) {
+        if (current) scrollRangeIntoView(current, el);
+        else currentRow.scrollIntoView({ block: 'center' });
+        if (fresh) revealed.current = { seq: find.seq, at: performance.now() };
+      } else if (fresh) {
+        el.scrollTop = Math.max(0, view.listTop + offsets[index] - el.clientHeight / 3);
+      }
+    }
+    paintMatches(current, others, findLayer.current);
+  }, [find, keys, offsets, start, end, view.listTop]);
+  useEffect(() => () => clearMatches(null), []);
+
   const allStopping = activity.stopping.has(ALL_ANSWERS);
   const empty = shown.length === 0 && !props.isLoadingHistory;
 
@@ -216,6 +265,7 @@ export function Timeline(props: TimelineProps) {
             <span>첫 번째 메시지를 보내보세요</span>
           </div>
         )}
+        <FindLayer ref={findLayer} />
         <div ref={list}>
           {start > 0 && <div style={{ height: offsets[start] }} />}
           {shown.slice(start, end).map((s) => (
@@ -231,6 +281,7 @@ export function Timeline(props: TimelineProps) {
                 onOpenKnowledge={props.onOpenKnowledge}
                 onReport={props.onReport}
                 onNavigate={props.onNavigate}
+                holdsFindMatch={find?.id === s.id}
               />
             </div>
           ))}

@@ -18,6 +18,7 @@ export const conversationsApi = {
   setRuntimeProfile: (id: string, runtimeProfileId: string) =>
     apiRequest<unknown>('PATCH', apiPath`/conversations/${id}/metadata`, { body: { runtimeProfileId } }),
   leave: (id: string) => apiRequest<unknown>('POST', apiPath`/conversations/${id}/leave`, { body: {} }),
-  messages: (id: string, signal?: AbortSignal) =>
-    apiRequest<unknown>('GET', apiPath`/conversations/${id}/messages`, { query: { limit: HISTORY_LIMIT }, signal }),
+  /** The latest `limit` messages; more than the usual 50 only when the user asks for older ones. */
+  messages: (id: string, signal?: AbortSignal, limit = HISTORY_LIMIT) =>
+    apiRequest<unknown>('GET', apiPath`/conversations/${id}/messages`, { query: { limit }, signal }),
 };

@@ -210,3 +210,30 @@ describe('useMessages', () => {
     expect(server.received('send_message')[0].payload).toMatchObject({ content: '다시 연결 중' });
   });
 });
+
+describe('older messages', () => {
+  it('asks for more by count while the answers come back full, and keeps live messages on top', async () => {
+    const stored = Array.from({ length: 120 }, (_, i) => message(`m${i}`));
+    const limits: string[] = [];
+    server.route('GET', HISTORY, ({ query }) => {
+      const limit = Number(query.get('limit'));
+      limits.push(String(limit));
+      return { body: stored.slice(-limit) };
+    });
+    rendered = await openRoom();
+    await connected();
+    await vi.waitFor(() => expect(ids()).toHaveLength(50));
+    expect(rendered.current.hasOlder).toBe(true);
+
+    emit('new_message', message('live'));
+    await vi.waitFor(() => expect(ids().at(-1)).toBe('live'));
+    stored.push(message('live'));
+    rendered.current.loadOlder();
+    await vi.waitFor(() => expect(ids()).toHaveLength(121));
+    expect(ids()[0]).toBe('m0');
+    expect(ids().at(-1)).toBe('live');
+    // 121 of the 200 asked for: nothing older is left.
+    expect(rendered.current.hasOlder).toBe(false);
+    expect(limits).toEqual(['50', '200']);
+  });
+});

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { ApiError } from '../api/http';
-import { conversationsApi } from '../api/conversationsApi';
+import { conversationsApi, HISTORY_LIMIT } from '../api/conversationsApi';
 import { applyUpdate, applyUpdates, readHistory, type ChatMessage, type LiveUpdate } from './messageMerge';
 import { readVaneConfig } from './vaneConfig';
 import { useSocket } from './useSocket';
@@ -10,6 +10,8 @@ import { asRecord, isAbort, useLatestGuard } from '../lib';
 
 // How long a send waits for a connection that is coming back.
 const SEND_WAIT_MS = 5000;
+// How many more messages each request for older ones adds.
+const OLDER_STEP = 150;
 
 interface RoomList {
   room: string | null;
@@ -41,8 +43,14 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
     current.current = messages;
   });
 
+  // How many of the latest messages to load: grows only when the user asks for older ones, per room.
+  const [depth, setDepth] = useState({ room, limit: HISTORY_LIMIT });
+  const limit = depth.room === room ? depth.limit : HISTORY_LIMIT;
+  // Whether the last answer was full, so the room may hold older messages.
+  const [full, setFull] = useState<string | null>(null);
+
   const requestReload = useCallback(() => setReloadRequest((n) => n + 1), []);
-  const loadKey = room ? `${room}|${reloadKey}|${reloadRequest}` : null;
+  const loadKey = room ? `${room}|${reloadKey}|${reloadRequest}|${limit}` : null;
   const isLoadingHistory = loadKey !== null && finishedLoad !== loadKey;
 
   useEffect(() => {
@@ -52,11 +60,12 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
     const ticket = guard.next();
     if (buffer.current?.room !== room) buffer.current = { room, updates: [] };
     conversationsApi
-      .messages(room, ticket.signal)
+      .messages(room, ticket.signal, limit)
       .then((answer) => {
         if (!ticket.isCurrent()) return;
         const history = readHistory(answer);
         if (!history) throw new TypeError('history answer is not a list');
+        setFull(Array.isArray(answer) && answer.length >= limit ? loadKey : null);
         const merged = applyUpdates(history, buffer.current?.room === room ? buffer.current.updates : []);
         setState({ room, list: merged });
       })
@@ -70,7 +79,7 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
         setFinishedLoad(loadKey);
       });
     return () => guard.cancel();
-  }, [room, loadKey, guard]);
+  }, [room, loadKey, limit, guard]);
 
   useEffect(() => {
     if (!isConnected || !room) return;
@@ -133,5 +142,12 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
     [socket, room],
   );
 
-  return { messages, sendMessage, isSending, isConnected, isLoadingHistory };
+  const hasOlder = full !== null && full === loadKey;
+  /** Loads the history again with older messages too (the service has no cursor, only a count). */
+  const loadOlder = useCallback(() => {
+    if (!room) return;
+    setDepth((d) => ({ room, limit: (d.room === room ? d.limit : HISTORY_LIMIT) + OLDER_STEP }));
+  }, [room]);
+
+  return { messages, sendMessage, isSending, isConnected, isLoadingHistory, hasOlder, loadOlder };
 }

@@ -60,6 +60,7 @@ export const STORAGE_KEYS = {
   roomPanelOpen: 'roomPanelOpen',
   roomTabLastPrefix: 'room-tab-last:',
   secretErasePending: 'secret-erase-pending',
+  recentRoomsPrefix: 'recent-rooms:',
 } as const;
 
 export const storage = {
@@ -81,4 +82,7 @@ export const storage = {
   roomTabLast: (rootId: string): StoredValue<string> => textKey(STORAGE_KEYS.roomTabLastPrefix + rootId),
   /** Protected-storage entries an earlier erase could not remove (names only, never values). */
   secretErasePending: idListKey(STORAGE_KEYS.secretErasePending, '[secureStore] 지울 키 목록을 읽지 못했어요:'),
+  /** The rooms a user opened last, newest first (the room switcher's order). */
+  recentRooms: (userId: string): StoredValue<string[]> =>
+    idListKey(STORAGE_KEYS.recentRoomsPrefix + userId, '[RoomSwitcher] 최근 방 목록을 읽지 못했어요:'),
 };

@@ -66,6 +66,10 @@ export interface HarnessOptions {
   browserArgs?: string[];
   /** Pause between the scripted agent's steps (the service's default when absent). */
   agentDelayMs?: number;
+  /** A browser window on the display instead of a headless one (what an input method needs). */
+  headed?: boolean;
+  /** Extra environment of the browser, such as an input method's address. */
+  env?: Record<string, string>;
 }
 
 export async function startHarness(options: HarnessOptions = {}): Promise<Harness> {
@@ -78,6 +82,8 @@ export async function startHarness(options: HarnessOptions = {}): Promise<Harnes
   });
   const browser = await chromium.launch({
     executablePath: findChromium(),
+    headless: !options.headed,
+    ...(options.env ? { env: { ...process.env, ...options.env } } : {}),
     args: [
       '--disable-gpu',
       '--no-first-run',
