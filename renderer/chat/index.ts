@@ -1,3 +1,4 @@
 // The chat area's public entry, used by the app composition.
 export { ChatScreen } from './ChatScreen';
 export { ApprovalOverlay } from './approvals';
+export { forgetDraftsExcept } from './timeline';

@@ -18,6 +18,8 @@ export const HOST_COMMANDS = {
   secretPut: 'secret_put',
   secretGet: 'secret_get',
   secretDelete: 'secret_delete',
+  notificationShow: 'notification_show',
+  notificationBadge: 'notification_badge',
 } as const;
 
 /** The desktop shell's own operations (shell). */
@@ -34,6 +36,7 @@ export const SHELL_OPERATIONS = {
 export const HOST_EVENTS = {
   workflowStopRequested: 'workflow-stop-requested',
   updateDownloadProgress: 'update-download-progress',
+  notificationClicked: 'notification-clicked',
 } as const;
 
 export type HostCommand = (typeof HOST_COMMANDS)[keyof typeof HOST_COMMANDS];
