@@ -55,11 +55,23 @@ describe('drafts that survive a restart', () => {
     expect(after.readDraft(null, 'r1')).toEqual(draft(''));
   });
 
-  it('are written at once when the page goes away', async () => {
-    drafts.saveDraft('u1', 'r1', draft('닫기 직전', { blocks: [pastedBlock('긴 글', 0)] }));
-    window.dispatchEvent(new Event('pagehide'));
-    const after = await restart();
-    expect(after.readDraft('u1', 'r1')).toMatchObject({ text: '닫기 직전', blocks: [{ text: '긴 글', lines: 1 }] });
+  it.each(['the page hidden', 'the desktop window closing'])('are written at once on %s', async (trigger) => {
+    const closing: (() => void)[] = [];
+    window.__ORVANE__ = {
+      listen: (event: string, handler: () => void) => {
+        if (event === 'window-closing') closing.push(handler);
+        return () => {};
+      },
+    } as unknown as NonNullable<typeof window.__ORVANE__>;
+    try {
+      drafts.saveDraft('u1', 'r1', draft('닫기 직전', { blocks: [pastedBlock('긴 글', 0)] }));
+      if (trigger === 'the page hidden') window.dispatchEvent(new Event('pagehide'));
+      else for (const handler of closing) handler();
+      const after = await restart();
+      expect(after.readDraft('u1', 'r1')).toMatchObject({ text: '닫기 직전', blocks: [{ text: '긴 글', lines: 1 }] });
+    } finally {
+      delete window.__ORVANE__;
+    }
   });
 
   it('go at once when the message is sent, before any timer could bring them back', async () => {

@@ -1,3 +1,4 @@
+import { onWindowClosing } from '../../core/bridge';
 import { storage, type StoredDraft, type StoredDrafts } from '../../core/storage';
 import { pastedBlock, type PastedBlock } from './composerRules';
 
@@ -103,6 +104,8 @@ function bindFlush(): void {
   window.addEventListener('pagehide', flushDrafts);
   window.addEventListener('beforeunload', flushDrafts);
   window.addEventListener('blur', flushDrafts);
+  // The desktop window closing fires none of the page's own events.
+  onWindowClosing(flushDrafts);
   document.addEventListener('visibilitychange', () => document.visibilityState === 'hidden' && flushDrafts());
 }
 

@@ -37,6 +37,7 @@ export const HOST_EVENTS = {
   workflowStopRequested: 'workflow-stop-requested',
   updateDownloadProgress: 'update-download-progress',
   notificationClicked: 'notification-clicked',
+  windowClosing: 'window-closing',
 } as const;
 
 export type HostCommand = (typeof HOST_COMMANDS)[keyof typeof HOST_COMMANDS];
