@@ -252,6 +252,9 @@ TEST(Dispatch, MainThreadCommandsNeverReachTheWorkerPool) {
       {"secret_put", {{"user", "u1"}, {"name", "n"}, {"value", "v"}}, true},
       {"secret_get", {{"user", "u1"}, {"name", "n"}}, true},
       {"secret_delete", {{"user", "u1"}, {"name", "n"}}, true},
+      // Only hand-offs to the notifier, which never waits for the bus.
+      {"notification_show", {{"tag", "r1"}, {"title", "t"}, {"body", "b"}}, false},
+      {"notification_badge", {{"count", 1}}, false},
   };
   std::set<std::string> names;
   for (const auto& [name, args, on_worker] : calls) {
@@ -281,8 +284,8 @@ TEST(Dispatch, MainThreadCommandsNeverReachTheWorkerPool) {
       EXPECT_FALSE(host.capture.threads.empty()) << name;
     }
   }
-  EXPECT_EQ(names.size(), 15u);
-  EXPECT_EQ(table.size(), 15u);
+  EXPECT_EQ(names.size(), 17u);
+  EXPECT_EQ(table.size(), 17u);
 }
 
 TEST(Dispatch, OptionalWindowIdTreatsAbsentAndNullAlike) {
