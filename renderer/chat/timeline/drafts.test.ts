@@ -115,6 +115,20 @@ describe('the size bound', () => {
     }
     expect(Object.keys(all)).toHaveLength(drafts.MAX_DRAFTS);
     expect(all).not.toHaveProperty('r0');
+
+    // Together within the budget: the oldest long drafts make room, the one just saved stays.
+    const long = (savedAt: number) => ({
+      text: 'x'.repeat(drafts.MAX_DRAFT_CHARS),
+      blocks: [],
+      fileNames: [],
+      savedAt,
+    });
+    let full = {};
+    const rooms = drafts.MAX_TOTAL_DRAFT_CHARS / drafts.MAX_DRAFT_CHARS;
+    for (let i = 0; i <= rooms; i += 1) full = drafts.withDraft(full, `r${i}`, long(100 - i));
+    expect(Object.keys(full)).toHaveLength(rooms);
+    expect(full).toHaveProperty(`r${rooms}`);
+    expect(full).not.toHaveProperty(`r${rooms - 1}`);
   });
 
   it('reads damaged stored drafts as none', async () => {

@@ -23,9 +23,10 @@ export interface Draft {
 /** Drafts reach storage this long after the last change (and at once when the page goes away). */
 export const DRAFT_SAVE_DELAY_MS = 500;
 /** Text and pasted blocks kept per room; more than this is not kept across a restart. */
-export const MAX_DRAFT_CHARS = 32_000;
-/** Rooms with a kept draft per user; the oldest go first. */
+export const MAX_DRAFT_CHARS = 20_000;
+/** Rooms with a kept draft per user, and their characters together; the oldest go first. */
 export const MAX_DRAFTS = 50;
+export const MAX_TOTAL_DRAFT_CHARS = 200_000;
 const MAX_FILE_NAMES = 20;
 
 const EMPTY: Draft = { text: '', files: [], blocks: [], missingFiles: [] };
@@ -58,15 +59,23 @@ export function fromStoredDraft(stored: StoredDraft): Draft {
   };
 }
 
-/** One room's draft put into (or, with null, taken out of) a user's kept drafts, newest MAX_DRAFTS kept. */
+const sizeOf = (d: StoredDraft) => d.text.length + d.blocks.reduce((n, b) => n + b.length, 0);
+
+/** One room's draft put into (or, with null, taken out of) a user's kept drafts, within the bounds, newest kept. */
 export function withDraft(all: StoredDrafts, roomId: string, draft: StoredDraft | null): StoredDrafts {
   const next: StoredDrafts = { ...all };
   delete next[roomId];
   if (draft) next[roomId] = draft;
-  const rooms = Object.keys(next);
-  if (rooms.length > MAX_DRAFTS) {
-    rooms.sort((a, b) => next[a].savedAt - next[b].savedAt);
-    for (const room of rooms.slice(0, rooms.length - MAX_DRAFTS)) delete next[room];
+  const oldestFirst = Object.keys(next)
+    .filter((room) => room !== roomId)
+    .sort((a, b) => next[a].savedAt - next[b].savedAt);
+  let count = Object.keys(next).length;
+  let total = Object.values(next).reduce((n, d) => n + sizeOf(d), 0);
+  for (const room of oldestFirst) {
+    if (count <= MAX_DRAFTS && total <= MAX_TOTAL_DRAFT_CHARS) break;
+    total -= sizeOf(next[room]);
+    count -= 1;
+    delete next[room];
   }
   return next;
 }
