@@ -38,6 +38,13 @@ describe(
         ),
       );
     });
+    async function minimise() {
+      await app.shell('window.minimize');
+      await waitFor('the page to lose the window', () =>
+        app.eval<boolean>(`return document.visibilityState === 'hidden' || !document.hasFocus()`),
+      );
+    }
+
     after(async () => {
       await app?.quit();
       notifications?.stop();
@@ -61,11 +68,23 @@ describe(
       assert.equal(notifications.shown.length, 0, 'nothing is notified while the window has the focus');
     });
 
+    test('a message in the open people room while the app is minimised', async () => {
+      await minimise();
+      service.hooks.emitToRoom('c-team', 'new_message', {
+        id: 'm-e2e-1',
+        conversationId: 'c-team',
+        senderId: 'u-minji',
+        sender: { name: '김민지' },
+        content: '회의는\n몇 시예요?',
+        createdAt: new Date().toISOString(),
+      });
+      const shown = await waitFor('the notification', () => notifications.shown[0]);
+      assert.deepEqual([shown.summary, shown.body], ['프로젝트 팀', '김민지: 회의는 몇 시예요?']);
+    });
+
     test('an approval in the minimised app: one notification per room, and a click opens the room', async () => {
-      await app.shell('window.minimize');
-      await waitFor('the page to lose the window', () =>
-        app.eval<boolean>(`return document.visibilityState === 'hidden' || !document.hasFocus()`),
-      );
+      await minimise();
+      const before = notifications.shown.length;
       const approval = (requestId: string, action: string) => ({
         requestId,
         conversationId: 'c-dal',
@@ -74,7 +93,7 @@ describe(
         createdAt: new Date().toISOString(),
       });
       service.hooks.emitToUser(service.demo.id, 'approval:request', approval('ap-e2e-1', '메일 <b>보내기</b> & 저장'));
-      const first = await waitFor('the notification', () => notifications.shown[0]);
+      const first = await waitFor('the notification', () => notifications.shown[before]);
       assert.equal(first.summary, '달 · 주간 업무');
       // The service reads markup: what the agent wrote is shown as typed.
       assert.equal(first.body, '승인이 필요해요 · 메일 &lt;b&gt;보내기&lt;/b&gt; &amp; 저장');
@@ -82,10 +101,10 @@ describe(
       assert.ok(first.actions.includes('default'), `a default action in ${first.actions.join(',')}`);
 
       service.hooks.emitToUser(service.demo.id, 'approval:request', approval('ap-e2e-2', '파일 쓰기'));
-      const second = await waitFor('the second notification', () => notifications.shown[1]);
+      const second = await waitFor('the second notification', () => notifications.shown[before + 1]);
       assert.equal(second.replacesId, first.id, 'the room keeps one notification');
       assert.equal(second.body, '승인이 필요해요 · 파일 쓰기\n외 1건이 더 있어요');
-      assert.equal(notifications.shown.length, 2, 'one call per request, nothing repeated');
+      assert.equal(notifications.shown.length, before + 2, 'one call per request, nothing repeated');
 
       notifications.click(second.id);
       await waitFor('the window back', async () => (await app.shell('window.is_minimized')).value === false);
