@@ -57,7 +57,7 @@ CommandTable build_command_table(HostServices& s) {
              [&s](const Json&) { return detect_local_ai_subscriptions(s.launcher, s.env); }});
   table.add({"detect_local_api_keys", RunsOn::MainThread, [&s](const Json&) { return detect_local_api_keys(s.env); }});
   add_secret_commands(table, s.secrets);
-  add_notification_commands(table, s.notifier, s.events, s.main_window);
+  add_notification_commands(table, s.notifier, s.events, s.main_window, s.tray);
   return table;
 }
 

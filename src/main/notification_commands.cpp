@@ -21,7 +21,7 @@ bool is_valid_notice_tag(const std::string& tag) {
 }
 
 void add_notification_commands(CommandTable& table, platform::Notifier& notifier, EventSink& events,
-                               pc_capture::MainWindow& main_window) {
+                               pc_capture::MainWindow& main_window, pc_capture::RecordingTray& tray) {
   notifier.on_click([&events, &main_window](const std::string& tag) {
     main_window.bring_back();
     events.emit(kNotificationClickedEvent, Json{{"tag", tag}});
@@ -36,10 +36,11 @@ void add_notification_commands(CommandTable& table, platform::Notifier& notifier
                notifier.show(notice);
                return Outcome::success(nullptr);
              }});
-  table.add({"notification_badge", RunsOn::MainThread, [&notifier](const Json& a) {
+  table.add({"notification_badge", RunsOn::MainThread, [&notifier, &tray](const Json& a) {
                const auto count = Args("notification_badge", a).optional_u32("count");
                if (!count) throw ArgumentError(argument_error_text("notification_badge", "count", "is missing"));
                notifier.set_badge(*count);
+               tray.show_count(*count);
                return Outcome::success(nullptr);
              }});
 }

@@ -12,7 +12,7 @@ namespace orvane {
 inline constexpr const char* kNotificationClickedEvent = "notification-clicked";
 
 void add_notification_commands(CommandTable& table, platform::Notifier& notifier, EventSink& events,
-                               pc_capture::MainWindow& main_window);
+                               pc_capture::MainWindow& main_window, pc_capture::RecordingTray& tray);
 
 // Tags are the interface's own short names (a room id, "app"): 1–200 visible ASCII characters.
 bool is_valid_notice_tag(const std::string& tag);

@@ -156,7 +156,9 @@ class FakeTray final : public pc_capture::RecordingTray {
     return true;
   }
   void hide() override { shown = false; }
+  void show_count(std::uint32_t value) override { count = value; }
   bool shown = false;
+  std::uint32_t count = 0;
   std::function<void(pc_capture::TrayChoice)> handler;
 };
 

@@ -104,6 +104,7 @@ TEST(NotificationCommands, ShowSetTheBadgeAndReportAClickAfterBringingTheWindowB
   EXPECT_EQ(h.host.notifier.shown[0].title, "하나");
   EXPECT_TRUE(h.call("notification_badge", {{"count", 3}}).ok());
   EXPECT_EQ(h.host.notifier.badges, std::vector<std::uint32_t>{3});
+  EXPECT_EQ(h.host.tray.count, 3u) << "the tray icon carries the count too";
 
   h.host.notifier.click("c-hana");
   EXPECT_EQ(h.host.main_window.brought_back, 1);

@@ -8,6 +8,7 @@ import { startDevService, type DevService } from '../../../devservice/src/index.
 import { DesktopApp, makeHome } from '../lib/app.ts';
 import { NotificationService } from '../lib/notification_service.ts';
 import { waitFor } from '../lib/ports.ts';
+import { TrayHost } from '../lib/tray_host.ts';
 import { requireDisplay } from '../lib/x11.ts';
 
 interface ListedRoom {
@@ -23,11 +24,13 @@ describe(
   () => {
     let service: DevService;
     let notifications: NotificationService;
+    let tray: TrayHost;
     let app: DesktopApp;
 
     before(async () => {
       service = await startDevService({ port: 0, testHooks: true });
       notifications = await NotificationService.start();
+      tray = await TrayHost.start();
       app = await DesktopApp.launch(makeHome('notify'));
       await app.reloadWith({ apiUrl: `${service.url}/api`, selectedChatId: 'c-team' });
       await app.signIn(service.demo.email, service.demo.password);
@@ -48,6 +51,7 @@ describe(
     after(async () => {
       await app?.quit();
       notifications?.stop();
+      tray?.stop();
       await service?.close();
     });
 
@@ -66,6 +70,27 @@ describe(
       const badge = await waitFor('the badge', () => notifications.badges.at(-1));
       assert.deepEqual(badge, { count: expected, visible: true });
       assert.equal(notifications.shown.length, 0, 'nothing is notified while the window has the focus');
+    });
+
+    test('while recording, the tray item carries the count over its icon', async () => {
+      const count = await waitFor('the badge', () => notifications.badges.at(-1)?.count);
+      assert.deepEqual(await app.invoke('workflow_start'), { value: null });
+      try {
+        const item = await waitFor('the tray item', () => tray.items.at(-1));
+        const overlay = (await tray.property(item, 'OverlayIconPixmap')) as [number, number, Buffer][];
+        assert.ok(overlay.length > 0, `an overlay for the count ${count}`);
+        const [width, height, argb] = overlay.reduce((a, b) => (b[0] > a[0] ? b : a));
+        assert.equal(argb.length, width * height * 4);
+        let red = 0;
+        let white = 0;
+        for (let i = 0; i < argb.length; i += 4) {
+          if (argb[i] > 200 && argb[i + 1] > 180 && argb[i + 2] < 90) red += 1;
+          if (argb[i] > 200 && argb[i + 1] > 200 && argb[i + 2] > 200 && argb[i + 3] > 200) white += 1;
+        }
+        assert.ok(red > 0 && white > 0, `a red disc with a white number (${red} red, ${white} white pixels)`);
+      } finally {
+        await app.invoke('workflow_stop');
+      }
     });
 
     test('a message in the open people room while the app is minimised', async () => {
