@@ -30,7 +30,7 @@ add_library(orvane_host STATIC ${ORVANE_HOST_SOURCES})
 target_include_directories(orvane_host PUBLIC src)
 target_compile_definitions(orvane_host PUBLIC ORVANE_VERSION="${ORVANE_APP_VERSION}")
 target_link_libraries(orvane_host PUBLIC nlohmann_json::nlohmann_json Threads::Threads
-  user32 gdi32 dwmapi version shell32 ole32 oleaut32 windowscodecs advapi32)
+  user32 gdi32 dwmapi version shell32 ole32 oleaut32 uuid windowscodecs advapi32)
 
 set(ORVANE_SODIUM_DLL "" CACHE FILEPATH "libsodium.dll for Windows x64")
 set(ORVANE_SODIUM_INCLUDE_DIR "" CACHE PATH "Folder holding sodium.h")

@@ -8,7 +8,7 @@ const root = fileURLToPath(new globalThis.URL('.', import.meta.url));
 
 // Host commands, shell operations and host events, spelled outside the contract file.
 const HOST_WIRE_NAMES =
-  '/^(open_external|pc_[a-z_]+|workflow_(start|status|stop)|detect_local_[a-z_]+|secret_(put|get|delete)|workflow-stop-requested|update-download-progress|app[.]version|updater[.](check|download|install)|process[.]restart|window[.]minimize)$/';
+  '/^(open_external|pc_[a-z_]+|workflow_(start|status|stop)|detect_local_[a-z_]+|secret_(put|get|delete|clear_user)|notification_(show|badge)|workflow-stop-requested|update-download-progress|notification-clicked|window-closing|app[.]version|updater[.](check|download|install)|process[.]restart|window[.]minimize)$/';
 
 const STORAGE_GLOBAL = { name: 'localStorage', message: 'Use storage from core/storage.' };
 const STORAGE_PROPERTY = { object: 'window', property: 'localStorage', message: 'Use storage from core/storage.' };

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useReducer, useState } from 'react';
-import { ApprovalOverlay, ChatScreen } from '../chat';
+import { ApprovalOverlay, ChatScreen, forgetDraftsExcept } from '../chat';
 import { KnowledgeLibrary } from '../knowledge';
 import { AccountVault, SettingsScreen } from '../settings';
 import { LoadingScreen } from '../core/layout/LoadingScreen';
@@ -9,6 +9,7 @@ import { LoginScreen } from '../core/login/LoginScreen';
 import { NAVIGATE_EVENT, type NavigateDetail } from '../core/navigation/navigate';
 import { resolveAppPath } from '../core/navigation/resolveAppPath';
 import { openExternal } from '../core/bridge/openExternal';
+import { DesktopNotifications, type NoticeTarget } from '../core/notifications';
 import { PcActivityIndicator } from '../core/pc/PcActivityIndicator';
 import { useAuthStore } from '../core/session/useAuthStore';
 import { storage } from '../core/storage';
@@ -84,6 +85,12 @@ export function App() {
     );
   }, [user, token]);
 
+  // Drafts belong to one signed-in user: another user's never stay behind.
+  const userId = user?.id ? String(user.id) : null;
+  useEffect(() => {
+    if (userId) forgetDraftsExcept(userId);
+  }, [userId]);
+
   useEffect(() => {
     if (!isAuthenticated) return;
     return bindRoomListRefresh(() => useChatStore.getState().fetchConversations());
@@ -98,6 +105,7 @@ export function App() {
   const logout = useCallback(() => {
     storage.selectedChatId.remove();
     storage.chatOrder.remove();
+    forgetDraftsExcept(null);
     setProfileMenuOpen(false);
     void useAuthStore.getState().logout();
   }, []);
@@ -113,6 +121,11 @@ export function App() {
     (conversationId: string) => dispatch({ type: 'link', path: { view: 'chat', conversationId, taskId: null } }),
     [],
   );
+
+  const openNotice = useCallback(({ conversationId, taskId }: NoticeTarget) => {
+    if (conversationId === null && taskId === null) dispatch({ type: 'select', view: 'chat' });
+    else dispatch({ type: 'link', path: { view: 'chat', conversationId, taskId } });
+  }, []);
 
   if (loading) {
     return (
@@ -160,6 +173,7 @@ export function App() {
           </main>
           <PcActivityIndicator />
           <ApprovalOverlay onOpenRoom={openRoom} />
+          <DesktopNotifications onOpen={openNotice} />
         </div>
       ) : (
         <LoginScreen />

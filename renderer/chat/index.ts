@@ -2,3 +2,4 @@
 export { ChatScreen } from './ChatScreen';
 export type { ChatSlots } from './slots';
 export { ApprovalOverlay } from './approvals';
+export { forgetDraftsExcept } from './timeline';

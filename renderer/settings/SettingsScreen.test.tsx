@@ -51,3 +51,30 @@ it('switches tabs in place and keeps the back action', async () => {
   expect(onBack).toHaveBeenCalledTimes(1);
   await act(async () => root.unmount());
 });
+
+it('keeps the desktop-notification switch per user, and offers it only in the desktop app', async () => {
+  const { useAuthStore } = await import('../core/session/useAuthStore');
+  useAuthStore.setState({ user: { id: 'u1' }, token: 't', isAuthenticated: true });
+  const browser = await render('app');
+  const inBrowser = browser.host.querySelector<HTMLButtonElement>('[data-notifications-switch]');
+  expect([inBrowser?.disabled, inBrowser?.getAttribute('aria-checked')]).toEqual([true, 'false']);
+  await act(async () => browser.root.unmount());
+
+  window.__ORVANE__ = {} as NonNullable<typeof window.__ORVANE__>;
+  try {
+    const { host, root } = await render('app');
+    const toggle = host.querySelector<HTMLButtonElement>('[data-notifications-switch]')!;
+    expect(toggle.getAttribute('aria-checked')).toBe('true');
+    await act(async () => toggle.click());
+    expect([toggle.getAttribute('aria-checked'), localStorage.getItem('notifications-off:u1')]).toEqual(['false', '1']);
+    await act(async () => root.unmount());
+    useAuthStore.setState({ user: { id: 'u2' } });
+    const other = await render('app');
+    expect(other.host.querySelector('[data-notifications-switch]')?.getAttribute('aria-checked')).toBe('true');
+    await act(async () => other.root.unmount());
+  } finally {
+    delete window.__ORVANE__;
+    localStorage.clear();
+    useAuthStore.setState({ user: null, token: null, isAuthenticated: false });
+  }
+});

@@ -2,6 +2,7 @@
 
 #include "main/args.hpp"
 #include "main/local_ai.hpp"
+#include "main/notification_commands.hpp"
 #include "main/open_external.hpp"
 #include "main/secret_commands.hpp"
 #include "pc_capture/capture_commands.hpp"
@@ -56,6 +57,7 @@ CommandTable build_command_table(HostServices& s) {
              [&s](const Json&) { return detect_local_ai_subscriptions(s.launcher, s.env); }});
   table.add({"detect_local_api_keys", RunsOn::MainThread, [&s](const Json&) { return detect_local_api_keys(s.env); }});
   add_secret_commands(table, s.secrets);
+  add_notification_commands(table, s.notifier, s.events, s.main_window, s.tray);
   return table;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/capture.hpp"
 #include "platform/clock.hpp"
 #include "platform/environment.hpp"
+#include "platform/notifier.hpp"
 #include "platform/process.hpp"
 #include "platform/secret_store.hpp"
 
@@ -23,6 +24,7 @@ struct HostServices {
   pc_capture::RecordingTray& tray;
   pc_capture::MainWindow& main_window;
   platform::SecretStore& secrets;
+  platform::Notifier& notifier;
 };
 
 CommandTable build_command_table(HostServices& services);

@@ -8,6 +8,7 @@
 #include "platform/capture.hpp"
 #include "platform/clock.hpp"
 #include "platform/environment.hpp"
+#include "platform/notifier.hpp"
 #include "platform/process.hpp"
 #include "platform/secret_store.hpp"
 #include "shell/application.hpp"
@@ -36,7 +37,9 @@ int main(int argc, char** argv) {
     platform::SystemClock clock;
     const auto tray = shell::make_recording_tray();
     const auto secrets = platform::make_system_secret_store();
-    HostServices services{env, launcher, app.events(), workflow, *capture, clock, *tray, app.main_window(), *secrets};
+    const auto notifier = platform::make_system_notifier();
+    HostServices services{env,   launcher, app.events(),      workflow, *capture,
+                          clock, *tray,    app.main_window(), *secrets, *notifier};
     const CommandTable commands = build_command_table(services);
     app.register_commands(commands);
 

@@ -104,7 +104,10 @@ struct Tool {
   orvane::pc_capture::NoTray tray;
   orvane::pc_capture::NoMainWindow main_window;
   std::unique_ptr<orvane::platform::SecretStore> secrets = orvane::platform::make_system_secret_store();
-  orvane::HostServices services{env, launcher, events, workflow, *capture, clock, tray, main_window, *secrets};
+  // Notifications need a window to bring back: none here.
+  orvane::platform::NoNotifier notifier;
+  orvane::HostServices services{env,   launcher, events,      workflow, *capture,
+                                clock, tray,     main_window, *secrets, notifier};
   orvane::CommandTable table = orvane::build_command_table(services);
   PumpExecutor executor{4};
   orvane::Dispatcher dispatcher{table, executor};

@@ -1,6 +1,7 @@
 #pragma once
 // What the recorder needs from the shell: a tray icon while it records and a
 // way to bring the main window back. orvane-call has neither.
+#include <cstdint>
 #include <functional>
 
 namespace orvane::pc_capture {
@@ -14,6 +15,9 @@ class RecordingTray {
   // is not an error. Called on the main thread, as is on_choice.
   virtual bool show(std::function<void(TrayChoice)> on_choice) = 0;
   virtual void hide() = 0;
+  // The app's count badge over the icon while it is shown, and on every later
+  // showing (0: none). Main thread; a tray that cannot draw it ignores it.
+  virtual void show_count(std::uint32_t) {}
 };
 
 class MainWindow {

@@ -156,8 +156,24 @@ class FakeTray final : public pc_capture::RecordingTray {
     return true;
   }
   void hide() override { shown = false; }
+  void show_count(std::uint32_t value) override { count = value; }
   bool shown = false;
+  std::uint32_t count = 0;
   std::function<void(pc_capture::TrayChoice)> handler;
+};
+
+// Notifications kept in memory; `click` plays the user clicking one.
+class RecordingNotifier final : public platform::Notifier {
+ public:
+  void show(const platform::Notice& notice) override { shown.push_back(notice); }
+  void set_badge(std::uint32_t count) override { badges.push_back(count); }
+  void on_click(std::function<void(const std::string&)> handler) override { clicked = std::move(handler); }
+  void click(const std::string& tag) const {
+    if (clicked) clicked(tag);
+  }
+  std::vector<platform::Notice> shown;
+  std::vector<std::uint32_t> badges;
+  std::function<void(const std::string&)> clicked;
 };
 
 class FakeMainWindow final : public pc_capture::MainWindow {
@@ -205,9 +221,10 @@ struct FakeHost {
   FakeTray tray;
   FakeMainWindow main_window;
   MemorySecretStore secrets;
+  RecordingNotifier notifier;
 
   HostServices services(platform::Environment& env, platform::ProcessLauncher& launcher) {
-    return HostServices{env, launcher, events, workflow, capture, clock, tray, main_window, secrets};
+    return HostServices{env, launcher, events, workflow, capture, clock, tray, main_window, secrets, notifier};
   }
 };
 

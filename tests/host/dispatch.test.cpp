@@ -253,6 +253,9 @@ TEST(Dispatch, MainThreadCommandsNeverReachTheWorkerPool) {
       {"secret_get", {{"user", "u1"}, {"name", "n"}}, true},
       {"secret_delete", {{"user", "u1"}, {"name", "n"}}, true},
       {"secret_clear_user", {{"user", "u1"}}, true},
+      // Only hand-offs to the notifier, which never waits for the bus.
+      {"notification_show", {{"tag", "r1"}, {"title", "t"}, {"body", "b"}}, false},
+      {"notification_badge", {{"count", 1}}, false},
   };
   std::set<std::string> names;
   for (const auto& [name, args, on_worker] : calls) {
@@ -282,8 +285,8 @@ TEST(Dispatch, MainThreadCommandsNeverReachTheWorkerPool) {
       EXPECT_FALSE(host.capture.threads.empty()) << name;
     }
   }
-  EXPECT_EQ(names.size(), 16u);
-  EXPECT_EQ(table.size(), 16u);
+  EXPECT_EQ(names.size(), 18u);
+  EXPECT_EQ(table.size(), 18u);
 }
 
 TEST(Dispatch, OptionalWindowIdTreatsAbsentAndNullAlike) {

@@ -16,6 +16,7 @@
 #include "pc_capture/capture_commands.hpp"
 #include "pc_capture/recorder.hpp"
 #include "platform/capture.hpp"
+#include "platform/notifier.hpp"
 #include "platform/process_id.hpp"
 #include "platform/win32/text.win32.hpp"
 #include "shell/tray.hpp"
@@ -339,6 +340,30 @@ TEST(Win32Desktop, TrayIconWhileRecordingAndItsStopEntry) {
   EXPECT_TRUE(state.recording) << "the host does not stop by itself";
   ASSERT_TRUE(recorder.stop().ok());
   EXPECT_EQ(FindWindowW(L"OrvaneRecordingTray", nullptr), nullptr) << "the icon goes with the recording";
+}
+
+TEST(Win32Desktop, NotificationBalloonReportsTheClickedRoom) {
+  const auto notifier = platform::make_system_notifier();
+  std::vector<std::string> clicked;
+  notifier->on_click([&clicked](const std::string& tag) { clicked.push_back(tag); });
+  notifier->show({"c-dal", "달 · 주간 업무", "승인이 필요해요 · 메일 <b>보내기</b>"});
+  HWND owner = FindWindowW(L"OrvaneNotifications", nullptr);
+  if (owner == nullptr) GTEST_SKIP() << "this desktop has no notification area";
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = owner;
+  data.uID = 1;
+  data.uFlags = NIF_TIP;
+  wcscpy_s(data.szTip, L"Orvane");
+  EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &data)) << "the icon exists";
+
+  // A newer one takes the balloon's place: the click belongs to it.
+  notifier->show({"c-team", "프로젝트 팀", std::string(600, 'x')});
+  // No taskbar button in this test: the badge is kept for the tooltip and nothing fails.
+  notifier->set_badge(120);
+  PostMessageW(owner, WM_APP + 2, 0, MAKELPARAM(NIN_BALLOONUSERCLICK, 1));
+  EXPECT_TRUE(wait_until([&clicked] { return !clicked.empty(); }, 5s)) << "no click reported";
+  EXPECT_EQ(clicked, std::vector<std::string>{"c-team"});
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ import {
   tagQuery,
   type PastedBlock,
 } from './composerRules';
-import { pendingFile, readDraft, releaseFile, saveDraft, type PendingFile } from './drafts';
+import { clearDraft, pendingFile, readDraft, releaseFile, saveDraft, type PendingFile } from './drafts';
 import styles from './timeline.module.css';
 
 export interface ComposerRoom {
@@ -75,6 +75,7 @@ function ComposerView(props: ComposerProps) {
   const [text, setText] = useState(initial.text);
   const [files, setFiles] = useState<PendingFile[]>(initial.files);
   const [blocks, setBlocks] = useState<PastedBlock[]>(initial.blocks);
+  const [missingFiles, setMissingFiles] = useState<string[]>(initial.missingFiles);
   const [tags, setTags] = useState<string[]>([]);
   const [query, setQuery] = useState<string | null>(null);
   const [viewing, setViewing] = useState<PastedBlock | null>(null);
@@ -85,7 +86,10 @@ function ComposerView(props: ComposerProps) {
   const guard = useRef(new SendGuard());
   const uploaded = useRef(new Map<string, Attachment>());
 
-  useEffect(() => saveDraft(userId, room, { text, files, blocks }), [userId, room, text, files, blocks]);
+  useEffect(
+    () => saveDraft(userId, room, { text, files, blocks, missingFiles }),
+    [userId, room, text, files, blocks, missingFiles],
+  );
   useEffect(() => {
     const g = guard.current;
     return () => g.dispose();
@@ -153,9 +157,11 @@ function ComposerView(props: ComposerProps) {
         releaseFile(file);
         uploaded.current.delete(file.id);
       }
+      clearDraft(userId, room);
       setText('');
       setFiles([]);
       setBlocks([]);
+      setMissingFiles([]);
       setTags([]);
       setQuery(null);
       props.stopTyping();
@@ -168,7 +174,7 @@ function ComposerView(props: ComposerProps) {
       guard.current.end();
       setBusy(false);
     }
-  }, [text, blocks, files, tags, room, props]);
+  }, [text, blocks, files, tags, room, userId, props]);
 
   const stop = () => {
     props.onStop().catch(() => setError('응답을 멈추지 못했어요. 다시 눌러 주세요.'));
@@ -235,6 +241,19 @@ function ComposerView(props: ComposerProps) {
               </li>
             ))}
           </ul>
+        )}
+        {missingFiles.length > 0 && (
+          <div className={styles.missingFiles} data-missing-files>
+            <span>첨부하려던 파일은 다시 골라 주세요: {missingFiles.join(', ')}</span>
+            <button
+              type="button"
+              className={styles.chipRemove}
+              aria-label="파일 안내 닫기"
+              onClick={() => setMissingFiles([])}
+            >
+              <X size={12} />
+            </button>
+          </div>
         )}
         {(tags.length > 0 || blocks.length > 0 || files.length > 0) && (
           <div className={styles.chips}>

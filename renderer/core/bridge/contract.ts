@@ -19,6 +19,8 @@ export const HOST_COMMANDS = {
   secretGet: 'secret_get',
   secretDelete: 'secret_delete',
   secretClearUser: 'secret_clear_user',
+  notificationShow: 'notification_show',
+  notificationBadge: 'notification_badge',
 } as const;
 
 /** Failure texts of host commands that the interface tells apart. */
@@ -41,6 +43,8 @@ export const SHELL_OPERATIONS = {
 export const HOST_EVENTS = {
   workflowStopRequested: 'workflow-stop-requested',
   updateDownloadProgress: 'update-download-progress',
+  notificationClicked: 'notification-clicked',
+  windowClosing: 'window-closing',
 } as const;
 
 export type HostCommand = (typeof HOST_COMMANDS)[keyof typeof HOST_COMMANDS];

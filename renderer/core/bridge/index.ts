@@ -13,5 +13,6 @@ export {
 } from './pcBridge';
 export { openExternal } from './openExternal';
 export { localAiBridge, type LocalAiTool, type LocalApiKey } from './localAi';
-export { hostShell, isWindows, type HostShell, type UpdateInfo, type DownloadProgress } from './shell';
+export { hostShell, isWindows, onWindowClosing, type HostShell, type UpdateInfo, type DownloadProgress } from './shell';
 export { secretBridge, SecretStoreTimeout, type SecretBridge } from './secrets';
+export { notificationBridge, type NotificationBridge } from './notifications';

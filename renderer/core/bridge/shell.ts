@@ -57,3 +57,9 @@ export type HostShell = typeof hostShell;
 export function isWindows(userAgent: string = navigator.userAgent): boolean {
   return userAgent.includes('Windows');
 }
+
+/** The desktop window is about to close: the handler runs before it goes (briefly; it must not wait). */
+export function onWindowClosing(handler: () => void): () => void {
+  const host = hostBridge();
+  return host ? host.listen(HOST_EVENTS.windowClosing, () => handler()) : () => {};
+}

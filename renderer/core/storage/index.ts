@@ -50,6 +50,59 @@ function flagKey(key: string): StoredValue<boolean> {
   };
 }
 
+/** Unsent composer drafts of one user, by room. */
+export interface StoredDraft {
+  text: string;
+  /** Long pasted texts kept as blocks beside the text. */
+  blocks: string[];
+  /** Names of chosen files; their contents are never kept. */
+  fileNames: string[];
+  /** Milliseconds since the epoch; the oldest drafts go first when there are too many. */
+  savedAt: number;
+}
+
+export type StoredDrafts = Record<string, StoredDraft>;
+
+function textList(value: unknown): string[] {
+  return Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : [];
+}
+
+function toStoredDraft(value: unknown): StoredDraft | null {
+  if (typeof value !== 'object' || value === null) return null;
+  const raw = value as Record<string, unknown>;
+  const draft: StoredDraft = {
+    text: typeof raw.text === 'string' ? raw.text : '',
+    blocks: textList(raw.blocks),
+    fileNames: textList(raw.fileNames),
+    savedAt: typeof raw.savedAt === 'number' && Number.isFinite(raw.savedAt) ? raw.savedAt : 0,
+  };
+  return draft.text || draft.blocks.length || draft.fileNames.length ? draft : null;
+}
+
+/** One user's drafts as JSON; damaged entries read as no draft. */
+function draftsKey(key: string): StoredValue<StoredDrafts> {
+  return {
+    get: () => {
+      const text = localStore.get(key);
+      if (text === null) return null;
+      try {
+        const parsed: unknown = JSON.parse(text);
+        if (typeof parsed !== 'object' || parsed === null || Array.isArray(parsed)) return null;
+        const drafts: StoredDrafts = {};
+        for (const [room, value] of Object.entries(parsed)) {
+          const draft = toStoredDraft(value);
+          if (draft) drafts[room] = draft;
+        }
+        return drafts;
+      } catch {
+        return null;
+      }
+    },
+    set: (drafts) => localStore.set(key, JSON.stringify(drafts)),
+    remove: () => localStore.remove(key),
+  };
+}
+
 export const STORAGE_KEYS = {
   apiUrl: 'apiUrl',
   authToken: 'authToken',
@@ -61,6 +114,8 @@ export const STORAGE_KEYS = {
   roomTabLastPrefix: 'room-tab-last:',
   secretErasePending: 'secret-erase-pending',
   recentRoomsPrefix: 'recent-rooms:',
+  draftsPrefix: 'drafts:',
+  notificationsOffPrefix: 'notifications-off:',
 } as const;
 
 export const storage = {
@@ -85,4 +140,15 @@ export const storage = {
   /** The rooms a user opened last, newest first (the room switcher's order). */
   recentRooms: (userId: string): StoredValue<string[]> =>
     idListKey(STORAGE_KEYS.recentRoomsPrefix + userId, '[RoomSwitcher] 최근 방 목록을 읽지 못했어요:'),
+  /** One user's unsent drafts, by room. */
+  drafts: (userId: string): StoredValue<StoredDrafts> => draftsKey(STORAGE_KEYS.draftsPrefix + userId),
+  /** Removes the drafts of every user but the one given (null: of everyone). */
+  removeDraftsExcept(userId: string | null): void {
+    const keep = userId === null ? null : STORAGE_KEYS.draftsPrefix + userId;
+    for (const key of localStore.keys()) {
+      if (key.startsWith(STORAGE_KEYS.draftsPrefix) && key !== keep) localStore.remove(key);
+    }
+  },
+  /** "1" when the user turned desktop notifications off; on by default. */
+  notificationsOff: (userId: string): StoredValue<boolean> => flagKey(STORAGE_KEYS.notificationsOffPrefix + userId),
 };

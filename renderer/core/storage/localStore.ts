@@ -16,6 +16,19 @@ export const localStore = {
       // ignored: the value simply does not persist
     }
   },
+  /** Every key stored now (an empty list when storage cannot be read). */
+  keys(): string[] {
+    try {
+      const found: string[] = [];
+      for (let i = 0; i < window.localStorage.length; i += 1) {
+        const key = window.localStorage.key(i);
+        if (key !== null) found.push(key);
+      }
+      return found;
+    } catch {
+      return [];
+    }
+  },
   remove(key: string): void {
     try {
       window.localStorage.removeItem(key);

@@ -1,11 +1,65 @@
 import { useEffect, useRef, useState } from 'react';
-import { openExternal } from '../../core/bridge';
+import { isDesktopHost, openExternal } from '../../core/bridge';
+import { notificationsEnabled, setNotificationsEnabled } from '../../core/notifications';
+import { useAuthStore } from '../../core/session/useAuthStore';
 import { INTERFACE_VERSION } from '../../core/config/appInfo';
 import { company } from '../../core/config/company';
 import { kit } from '../kit';
 import styles from './Agents.module.css';
 
+function NotificationsCard() {
+  const user = useAuthStore((s) => s.user);
+  const userId = user?.id ? String(user.id) : null;
+  // The user's choice in this screen; the stored one for any other user.
+  const [choice, setChoice] = useState<{ userId: string; on: boolean } | null>(null);
+  const on = choice && choice.userId === userId ? choice.on : notificationsEnabled(userId);
+  const desktop = isDesktopHost();
+
+  const toggle = () => {
+    if (!userId) return;
+    setNotificationsEnabled(userId, !on);
+    setChoice({ userId, on: !on });
+  };
+
+  return (
+    <section className={kit.card} aria-label="알림">
+      <h3 className={kit.cardTitle}>알림</h3>
+      <div className={kit.row}>
+        <div className={kit.grow}>
+          <div id="desktop-notifications-label">데스크톱 알림</div>
+          <div className={kit.muted}>
+            {desktop
+              ? '창을 보고 있지 않을 때 승인 요청, 바네의 작업 결과, 사람 대화방의 새 메시지를 알려 드려요.'
+              : '데스크톱 앱에서 쓸 수 있어요.'}
+          </div>
+        </div>
+        <button
+          type="button"
+          role="switch"
+          className={styles.switch}
+          aria-checked={desktop && on}
+          aria-labelledby="desktop-notifications-label"
+          disabled={!desktop || !userId}
+          onClick={toggle}
+          data-notifications-switch
+        >
+          <span className={styles.switchKnob} aria-hidden />
+        </button>
+      </div>
+    </section>
+  );
+}
+
 export function AppTab() {
+  return (
+    <>
+      <AppInfoCard />
+      <NotificationsCard />
+    </>
+  );
+}
+
+function AppInfoCard() {
   const [copied, setCopied] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);

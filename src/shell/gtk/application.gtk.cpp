@@ -27,6 +27,7 @@
 #include "shell/process_service.hpp"
 #include "shell/shell_operation_router.hpp"
 #include "shell/startup_trace.hpp"
+#include "shell/window_closing.hpp"
 
 namespace orvane::shell {
 namespace {
@@ -92,6 +93,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
   int exit_code = 0;
   bool automation = false;
   bool traced_first_load = false;
+  bool closing = false;
   CrashReload crash_reload;
   // Joined when the loop ends, while everything its tasks use still exists.
   std::unique_ptr<WorkerPool> pool = std::make_unique<WorkerPool>(4);
@@ -355,6 +357,32 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     return G_SOURCE_REMOVE;
   }
 
+  // Closing: the page hears "window-closing" first (it keeps what is being
+  // typed), then the window goes; a page that does not answer in time does
+  // not hold the window.
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self_ptr) {
+    auto* self = static_cast<Impl*>(self_ptr);
+    if (self->closing || self->view == nullptr || !is_our_address(webkit_web_view_get_uri(self->view))) return FALSE;
+    self->closing = true;
+    webkit_web_view_evaluate_javascript(self->view, window_closing_script().c_str(), -1, nullptr, nullptr, nullptr,
+                                        c_callback<&Impl::on_closing_heard>, self);
+    g_timeout_add(kCloseGraceMs, c_callback<&Impl::close_now, G_SOURCE_REMOVE>, self);
+    return TRUE;
+  }
+
+  static void on_closing_heard(GObject* source, GAsyncResult* result, gpointer self_ptr) {
+    if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+      g_object_unref(value);
+    }
+    close_now(self_ptr);
+  }
+
+  static gboolean close_now(gpointer self_ptr) {
+    auto* self = static_cast<Impl*>(self_ptr);
+    if (self->window != nullptr) gtk_widget_destroy(self->window);
+    return G_SOURCE_REMOVE;
+  }
+
   static void on_destroy(GtkWidget*, gpointer self_ptr) {
     auto* self = static_cast<Impl*>(self_ptr);
     self->window = nullptr;
@@ -467,6 +495,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     g_signal_connect(window, "destroy", G_CALLBACK(c_callback<&Impl::on_destroy>), this);
+    g_signal_connect(window, "delete-event", G_CALLBACK((c_callback<&Impl::on_delete, FALSE>)), this);
     load_start_page();
     // The first load blocks here while WebKit sets up its display and launches the sandboxed page process.
     startup_mark("load-requested");

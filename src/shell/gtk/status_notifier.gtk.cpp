@@ -25,6 +25,7 @@ constexpr const char* kIntrospection = R"xml(<node>
   <property name="IconPixmap" type="a(iiay)" access="read"/>
   <property name="IconThemePath" type="s" access="read"/>
   <property name="OverlayIconName" type="s" access="read"/>
+  <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
   <property name="AttentionIconName" type="s" access="read"/>
   <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
   <property name="ItemIsMenu" type="b" access="read"/>
@@ -35,6 +36,7 @@ constexpr const char* kIntrospection = R"xml(<node>
   <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
   <signal name="NewTitle"/>
   <signal name="NewIcon"/>
+  <signal name="NewOverlayIcon"/>
   <signal name="NewToolTip"/>
   <signal name="NewStatus"><arg name="status" type="s"/></signal>
  </interface>
@@ -132,6 +134,7 @@ struct StatusNotifierItem::Impl {
   std::string id;
   std::string title;
   std::vector<StatusPixmap> icon;
+  std::vector<StatusPixmap> overlay;
   std::vector<StatusMenuEntry> entries;
   GDBusConnection* bus = nullptr;
   GDBusNodeInfo* node = nullptr;
@@ -278,6 +281,7 @@ struct StatusNotifierItem::Impl {
       return g_variant_new_string("");
     }
     if (p == "IconPixmap") return pixmaps_variant(self->icon);
+    if (p == "OverlayIconPixmap") return pixmaps_variant(self->overlay);
     if (p == "ToolTip") {
       return g_variant_new("(s@a(iiay)ss)", "", pixmaps_variant(self->icon), self->title.c_str(), "");
     }
@@ -290,6 +294,12 @@ struct StatusNotifierItem::Impl {
 StatusNotifierItem::StatusNotifierItem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 StatusNotifierItem::~StatusNotifierItem() = default;
+
+void StatusNotifierItem::set_overlay(std::vector<StatusPixmap> overlay) {
+  impl_->overlay = std::move(overlay);
+  g_dbus_connection_emit_signal(impl_->bus, nullptr, kItemPath, "org.kde.StatusNotifierItem", "NewOverlayIcon", nullptr,
+                                nullptr);
+}
 
 std::unique_ptr<StatusNotifierItem> StatusNotifierItem::create(std::string id, std::string title,
                                                                std::vector<StatusPixmap> icon,

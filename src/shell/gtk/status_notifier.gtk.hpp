@@ -34,6 +34,8 @@ class StatusNotifierItem {
   static std::unique_ptr<StatusNotifierItem> create(std::string id, std::string title, std::vector<StatusPixmap> icon,
                                                     std::vector<StatusMenuEntry> entries);
   ~StatusNotifierItem();
+  // A small picture over the icon (empty: none); hosts are told to read it again.
+  void set_overlay(std::vector<StatusPixmap> overlay);
   StatusNotifierItem(const StatusNotifierItem&) = delete;
   StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
 

@@ -5,10 +5,14 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/callback_guard.hpp"
+#include "platform/notice_text.hpp"
 #include "shell/gtk/status_notifier.gtk.hpp"
 
 namespace orvane::shell {
@@ -36,6 +40,51 @@ GdkPixbuf* window_icon() {
   return icon;
 }
 
+// The count as a red disc in the lower right of an icon-sized picture, for the item's overlay.
+std::vector<StatusPixmap> count_pixmaps(std::uint32_t count, const std::vector<int>& sizes) {
+  std::vector<StatusPixmap> out;
+  const std::string label = platform::badge_label(count);
+  if (label.empty()) return out;
+  for (const int size : sizes) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    const double d = size * 0.62;
+    const double cx = size - d / 2, cy = size - d / 2;
+    cairo_arc(cr, cx, cy, d / 2, 0, 2 * G_PI);
+    cairo_set_source_rgb(cr, 220 / 255.0, 38 / 255.0, 38 / 255.0);
+    cairo_fill(cr);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, d * (label.size() > 2 ? 0.42 : label.size() > 1 ? 0.55 : 0.7));
+    cairo_text_extents_t ext{};
+    cairo_text_extents(cr, label.c_str(), &ext);
+    cairo_move_to(cr, cx - ext.width / 2 - ext.x_bearing, cy - ext.height / 2 - ext.y_bearing);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_show_text(cr, label.c_str());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    StatusPixmap p{size, size, {}};
+    p.argb.reserve(static_cast<std::size_t>(size) * size * 4);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < size; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (int x = 0; x < size; ++x) {
+        // Cairo keeps premultiplied native words; the item protocol wants straight ARGB bytes.
+        const std::uint32_t px = row[x];
+        const std::uint32_t a = px >> 24;
+        const auto straight = [a](std::uint32_t c) {
+          return static_cast<std::uint8_t>(a ? std::min(255u, c * 255 / a) : 0);
+        };
+        p.argb.insert(p.argb.end(), {static_cast<std::uint8_t>(a), straight((px >> 16) & 255),
+                                     straight((px >> 8) & 255), straight(px & 255)});
+      }
+    }
+    cairo_surface_destroy(surface);
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
 class GtkRecordingTray final : public pc_capture::RecordingTray {
  public:
   ~GtkRecordingTray() override { hide(); }
@@ -46,10 +95,17 @@ class GtkRecordingTray final : public pc_capture::RecordingTray {
     GdkPixbuf* icon = window_icon();
     std::vector<StatusMenuEntry> entries;
     for (const auto& m : kMenu) entries.push_back({m.text, [this, c = m.choice] { choose(c); }});
-    item_ = StatusNotifierItem::create(kTrayId, kTooltip, status_pixmaps(icon, {22, 32, 48, 64}), std::move(entries));
+    item_ = StatusNotifierItem::create(kTrayId, kTooltip, status_pixmaps(icon, kSizes), std::move(entries));
+    if (item_ && count_ > 0) item_->set_overlay(count_pixmaps(count_, kSizes));
     if (!item_) show_status_icon(icon);
     if (icon != nullptr) g_object_unref(icon);
     return item_ != nullptr || status_icon_ != nullptr;
+  }
+
+  void show_count(std::uint32_t count) override {
+    if (count == count_) return;
+    count_ = count;
+    if (item_) item_->set_overlay(count_pixmaps(count, kSizes));
   }
 
   void hide() override {
@@ -113,6 +169,8 @@ class GtkRecordingTray final : public pc_capture::RecordingTray {
   GtkStatusIcon* status_icon_ = nullptr;
   GtkWidget* menu_ = nullptr;
   std::function<void(TrayChoice)> on_choice_;
+  std::uint32_t count_ = 0;
+  inline static const std::vector<int> kSizes = {22, 32, 48, 64};
 };
 
 }  // namespace

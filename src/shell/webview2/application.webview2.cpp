@@ -29,6 +29,7 @@
 #include "shell/webview2/context_menu.webview2.hpp"
 #include "shell/webview2/environment_options.webview2.hpp"
 #include "shell/webview2/page_script.webview2.hpp"
+#include "shell/window_closing.hpp"
 
 namespace orvane::shell {
 namespace {
@@ -42,6 +43,7 @@ constexpr wchar_t kWindowClass[] = L"OrvaneMainWindow";
 constexpr wchar_t kTaskClass[] = L"OrvaneTasks";
 constexpr UINT kRunTask = WM_APP + 1;
 constexpr UINT_PTR kReloadTimer = 1;
+constexpr UINT_PTR kCloseTimer = 2;
 constexpr int kAppIconResource = 1;
 
 using CreateEnvironment = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
@@ -114,6 +116,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
   CrashReload crash_reload;
   std::optional<std::string> failure;  // a start-up failure inside the event loop
   int exit_code = 0;
+  bool closing = false;
   // Joined when the loop ends, while everything its tasks use still exists.
   std::unique_ptr<WorkerPool> pool = std::make_unique<WorkerPool>(4);
 
@@ -530,7 +533,28 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
                        suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
           return 0;
         }
+        case WM_CLOSE:
+          // The page hears "window-closing" first (it keeps what is being typed); a page that
+          // does not answer in time does not hold the window.
+          if (!self->closing && self->view && is_our_uri(self->current_uri())) {
+            self->closing = true;
+            SetTimer(w, kCloseTimer, kCloseGraceMs, nullptr);
+            self->view->ExecuteScript(
+                widen(window_closing_script()).c_str(),
+                webview2::handler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT,
+                                  LPCWSTR>(IID_ICoreWebView2ExecuteScriptCompletedHandler, [self](HRESULT, LPCWSTR) {
+                  if (self->window != nullptr) DestroyWindow(self->window);
+                  return S_OK;
+                }).get());
+            return 0;
+          }
+          break;
         case WM_TIMER:
+          if (wp == kCloseTimer) {
+            KillTimer(w, kCloseTimer);
+            DestroyWindow(w);
+            return 0;
+          }
           if (wp == kReloadTimer) {
             KillTimer(w, kReloadTimer);
             if (self->view) self->view->Reload();

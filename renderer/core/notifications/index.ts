@@ -1,0 +1,7 @@
+export {
+  DesktopNotifications,
+  notificationsEnabled,
+  setNotificationsEnabled,
+  useDesktopNotifications,
+} from './useDesktopNotifications';
+export type { NoticeTarget } from './rules';
