@@ -262,7 +262,7 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
         )}
       </section>
       {wide && panelOpen && conversation && RoomPanel && (
-        <aside className={styles.panel} aria-label="이 방의 작업·자료">
+        <aside className={styles.panel} aria-label="이 방의 작업·자료" data-keep-clear="side">
           <RoomPanel
             conversation={conversation}
             onOpenTask={openTask}

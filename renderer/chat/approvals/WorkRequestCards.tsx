@@ -1,5 +1,6 @@
 import { Loader2, UserCheck } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { useFloatingInsets } from '../../core/lib';
 import { useSocketEvent } from '../../core/realtime/useSocketEvent';
 import { workRequestApi } from './approvalsApi';
 import {
@@ -69,10 +70,18 @@ export function WorkRequestCards() {
     }
   };
 
+  // Beside an open panel or sheet and above the composer, never over them.
+  const insets = useFloatingInsets(list.length > 0);
+  const place = {
+    right: insets.right + 16,
+    bottom: Math.max(insets.bottom + 8, 16),
+    maxHeight: `calc(100vh - ${Math.max(insets.bottom + 8, 16) + 52}px)`,
+    width: `min(384px, calc(100vw - ${insets.right + 96}px))`,
+  };
   if (list.length === 0) return null;
   if (folded) {
     return (
-      <div className={styles.workStack} data-work-requests>
+      <div className={`${styles.workStack} ${styles.workStackFolded}`} data-work-requests style={place}>
         <button type="button" className={`${styles.button} ${styles.pill}`} onClick={() => setFolded(false)}>
           <UserCheck size={14} aria-hidden />
           팀원 요청 {list.length}건 보기
@@ -83,7 +92,7 @@ export function WorkRequestCards() {
   const shown = list.slice(0, SHOWN_WORK_REQUESTS);
   const more = list.length - shown.length;
   return (
-    <div className={styles.workStack} data-work-requests>
+    <div className={styles.workStack} data-work-requests style={place}>
       <button type="button" className={`${styles.link} ${styles.fold}`} onClick={() => setFolded(true)}>
         접기
       </button>

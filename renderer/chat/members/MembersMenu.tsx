@@ -158,7 +158,7 @@ export function MembersMenu({
         {agentRoom ? <MoreVertical size={18} /> : <Users size={18} />}
       </button>
       {open && (
-        <div className={styles.menu} role="menu" data-members-menu>
+        <div className={styles.menu} role="dialog" aria-label="참여자" data-members-menu>
           <div className={styles.header}>
             <strong>참여자</strong>
             {sub && <div className={styles.sub}>{sub}</div>}

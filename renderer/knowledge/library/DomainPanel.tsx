@@ -39,7 +39,7 @@ export function DomainPanel(props: {
   return (
     <>
       <div className={styles.backdrop} onClick={onClose} />
-      <aside className={styles.sheet} aria-label={category.name}>
+      <aside className={styles.sheet} aria-label={category.name} data-sheet data-keep-clear="side">
         <div className={styles.sheetHead}>
           <button type="button" className={styles.ghost} aria-label="닫기" onClick={onClose}>
             <ArrowLeft size={18} />

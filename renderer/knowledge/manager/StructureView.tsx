@@ -116,7 +116,7 @@ export function StructureView(props: {
       {selection && (
         <>
           <div className={styles.backdrop} onClick={() => props.onSelect(null)} />
-          <aside className={styles.sheet} aria-label="연결된 지식">
+          <aside className={styles.sheet} aria-label="연결된 지식" data-sheet data-keep-clear="side">
             <h3 className={styles.sectionTitle}>
               「{selection.name}」{HEADING[selection.kind]} {picked.length}건
             </h3>

@@ -179,7 +179,7 @@ export function SourcePanel({ sourceId, version, onChanged, onClose, onGoChat }:
   return (
     <>
       <div className={styles.backdrop} onClick={onClose} />
-      <aside className={styles.sheet} aria-label="바네가 이해한 내용">
+      <aside className={styles.sheet} aria-label="바네가 이해한 내용" data-sheet data-keep-clear="side">
         <div className={styles.sheetHead}>
           <button type="button" className={styles.ghost} aria-label="닫기" onClick={onClose}>
             <ArrowLeft size={18} />

@@ -280,7 +280,7 @@ describe('room tabs', () => {
       'new tab in the bar',
     );
     const created = await until(
-      () => page.locator('[data-room-tab][aria-selected="true"]').getAttribute('data-room-tab'),
+      () => page.locator('[data-room-tab][aria-current="page"]').getAttribute('data-room-tab'),
       (id) => id !== null && !id.startsWith('c-hana'),
       'new tab open',
     );
@@ -302,7 +302,7 @@ describe('room tabs', () => {
       (n) => n === 3,
       'tab closed',
     );
-    await page.locator('[data-room-tab="c-hana"][aria-selected="true"]').waitFor();
+    await page.locator('[data-room-tab="c-hana"][aria-current="page"]').waitFor();
   });
 });
 
