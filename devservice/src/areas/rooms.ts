@@ -333,6 +333,8 @@ export const roomsArea = defineArea({
     route('GET /api/conversations/:id/messages', (input) => {
       const conversation = memberConversation(ctx.state, requireUser(input), input.params.id);
       const limit = intParam(input.url.searchParams.get('limit'), { min: 1, max: 200, fallback: 50 });
+      // As the service does: a member reading the messages has read the room.
+      conversation.unreadCount = 0;
       sendJson(input.res, 200, ctx.state.rooms.messagesOf(conversation.id).slice(-limit).map(publicMessage));
     }),
     route('GET /api/conversations/:id/tabs', (input) => {

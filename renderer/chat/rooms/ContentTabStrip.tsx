@@ -28,7 +28,7 @@ export function ContentTabStrip({ tabs, active, onActivate, onClose }: ContentTa
   }, [active]);
   if (tabs.length <= 1) return null;
   return (
-    <nav className={styles.strip} ref={strip} aria-label="내용 탭">
+    <nav className={styles.strip} ref={strip} aria-label="내용 탭" data-scroll-x>
       <ul className={styles.tabList}>
         {tabs.map((tab) => (
           <li

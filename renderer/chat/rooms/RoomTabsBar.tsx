@@ -55,7 +55,7 @@ export function RoomTabsBar(props: RoomTabsBarProps) {
     active.current?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
   }, [props.openId]);
   return (
-    <nav className={styles.tabsBar} aria-label="대화 탭" data-room-tabs>
+    <nav className={styles.tabsBar} aria-label="대화 탭" data-room-tabs data-scroll-x>
       <ul className={styles.tabList}>
         {props.tabs.map((tab) => {
           const title = tab.title || '새 탭';
