@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { openExternal } from '../../core/bridge';
+import { hostShell, openExternal } from '../../core/bridge';
 import { INTERFACE_VERSION } from '../../core/config/appInfo';
 import { company } from '../../core/config/company';
 import { kit } from '../kit';
@@ -9,6 +9,19 @@ export function AppTab() {
   const [copied, setCopied] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
+  // The host's own version beside the interface's: a problem report names both.
+  const [hostVersion, setHostVersion] = useState<string | null>(null);
+  useEffect(() => {
+    if (!hostShell.available()) return undefined;
+    let live = true;
+    hostShell
+      .appVersion()
+      .then((version) => live && setHostVersion(version))
+      .catch(() => live && setHostVersion(''));
+    return () => {
+      live = false;
+    };
+  }, []);
 
   const copy = async () => {
     try {
@@ -28,6 +41,18 @@ export function AppTab() {
         <span className={kit.grow}>앱 버전</span>
         <span>
           {company.serviceName} Desktop {INTERFACE_VERSION}
+        </span>
+      </div>
+      <div className={kit.row} data-host-version>
+        <span className={kit.grow}>실행 중인 앱</span>
+        <span>
+          {!hostShell.available()
+            ? '브라우저에서 실행 중'
+            : hostVersion === null
+              ? '확인하는 중…'
+              : hostVersion
+                ? `데스크톱 앱 ${hostVersion}`
+                : '버전을 읽지 못했어요'}
         </span>
       </div>
       <div className={kit.row}>
