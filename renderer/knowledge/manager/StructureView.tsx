@@ -1,5 +1,6 @@
 import { Loader2, ShieldCheck } from 'lucide-react';
 import type { ReactNode } from 'react';
+import { useEscapeKey } from '../../core/lib';
 import { sourceLabel, type KnowledgeCard } from '../records';
 import { sourceIcon } from './CardList';
 import type { KnowledgeStructure } from './knowledgeApi';
@@ -32,6 +33,8 @@ export function StructureView(props: {
   renderExpanded: (card: KnowledgeCard) => ReactNode;
 }) {
   const { structure, selection } = props;
+  const { onSelect } = props;
+  useEscapeKey(() => onSelect(null), selection !== null);
   if (!structure)
     return (
       <div className={styles.center}>

@@ -12,7 +12,7 @@ import {
 } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { openExternal } from '../../core/bridge';
-import { isAbort, useLatestGuard, userFacingError } from '../../core/lib';
+import { isAbort, useEscapeKey, useLatestGuard, userFacingError } from '../../core/lib';
 import { isInProgress, kindLabel, relativeTime, studioApi, type SourceCard, type SourceDetail } from '../records';
 import { knowledgeBaseStyles as styles } from '../records';
 import { answerLabel, awaitsReview, buildCorrection } from './reviewRules';
@@ -88,6 +88,7 @@ function CardRow({ card, onChanged }: { card: SourceCard; onChanged: () => void 
 
 /** What the Vane understood from one taught source, with answers, corrections and card review. */
 export function SourcePanel({ sourceId, version, onChanged, onClose, onGoChat }: SourcePanelProps) {
+  useEscapeKey(onClose);
   const [source, setSource] = useState<SourceDetail | null>(null);
   const [loadError, setLoadError] = useState('');
   const [answers, setAnswers] = useState<string[]>([]);
