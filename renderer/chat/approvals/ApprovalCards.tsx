@@ -1,7 +1,7 @@
 import { AlertCircle, ShieldAlert, ShieldCheck } from 'lucide-react';
 import { memo, useCallback, useMemo, useState } from 'react';
 import { useApprovalRequests, type ApprovalNotice, type ApprovalRequest } from '../../core/approvals';
-import { asText, useFloatingInsets } from '../../core/lib';
+import { asText, useBottomReserve, useFloatingInsets } from '../../core/lib';
 import { useChatStore } from '../../core/stores/useChatStore';
 import { approvalRoomLine, bindingEntries, rememberScopes, valueText, type RememberScope, type RoomRef } from './rules';
 import styles from './approvals.module.css';
@@ -181,10 +181,12 @@ export function ApprovalStack({
   const shown = pending.length > 0 || notices.length > 0;
   // Above the composer and beside an open panel or sheet, never over them.
   const insets = useFloatingInsets(shown);
+  const reserve = useBottomReserve();
   if (!shown) return null;
   return (
     <div
       className={styles.approvalStack}
+      ref={reserve}
       data-approval-stack
       style={{
         bottom: insets.bottom + 12,

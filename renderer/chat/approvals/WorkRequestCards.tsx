@@ -1,6 +1,6 @@
 import { Loader2, UserCheck } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { useFloatingInsets } from '../../core/lib';
+import { BOTTOM_RESERVE_VARIABLE, useFloatingInsets } from '../../core/lib';
 import { useSocketEvent } from '../../core/realtime/useSocketEvent';
 import { workRequestApi } from './approvalsApi';
 import {
@@ -72,10 +72,12 @@ export function WorkRequestCards() {
 
   // Beside an open panel or sheet and above the composer, never over them.
   const insets = useFloatingInsets(list.length > 0);
+  // Above the approval cards too, when they show.
+  const bottom = `calc(${Math.max(insets.bottom + 8, 16)}px + var(${BOTTOM_RESERVE_VARIABLE}, 0px))`;
   const place = {
     right: insets.right + 16,
-    bottom: Math.max(insets.bottom + 8, 16),
-    maxHeight: `calc(100vh - ${Math.max(insets.bottom + 8, 16) + 52}px)`,
+    bottom,
+    maxHeight: `calc(100vh - 52px - ${bottom})`,
     width: `min(384px, calc(100vw - ${insets.right + 96}px))`,
   };
   if (list.length === 0) return null;

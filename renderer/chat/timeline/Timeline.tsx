@@ -188,6 +188,18 @@ export function Timeline(props: TimelineProps) {
 
   useEffect(() => () => cancelAnimationFrame(frame.current), []);
 
+  // A follower stays at the bottom when the room kept for floating cards grows or shrinks.
+  const reserve = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const el = reserve.current;
+    if (!el || typeof ResizeObserver === 'undefined') return undefined;
+    const observer = new ResizeObserver(() => {
+      if (following.current) scrollToBottom();
+    });
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, [scrollToBottom]);
+
   // A streamed answer is announced when it starts and when it is done, not token by token.
   const [announced, setAnnounced] = useState<{ room: string; text: string; count: number } | null>(null);
   const answers = useRef<{ room: string; seen: Map<string, boolean>; ready: boolean } | null>(null);
@@ -280,6 +292,8 @@ export function Timeline(props: TimelineProps) {
             <span>입력 중...</span>
           </div>
         )}
+        {/* Room for approval cards floating at the bottom: the last message scrolls clear of them. */}
+        <div className={styles.reserve} ref={reserve} aria-hidden />
       </div>
     </div>
   );

@@ -98,3 +98,28 @@ export function useFloatingInsets(active: boolean): FloatingInsets {
   }, [active]);
   return insets;
 }
+
+/** Room the approval cards take at the bottom, as a CSS length: the timeline leaves it free below its last message. */
+export const BOTTOM_RESERVE_VARIABLE = '--floating-reserve';
+
+/**
+ * Publishes the height of a floating layer at the bottom while it shows, so the
+ * content under it can scroll clear of it instead of hiding behind it.
+ */
+export function useBottomReserve(): (el: HTMLElement | null) => void {
+  const [el, setEl] = useState<HTMLElement | null>(null);
+  useEffect(() => {
+    if (!el) return undefined;
+    const root = document.documentElement.style;
+    const publish = () =>
+      root.setProperty(BOTTOM_RESERVE_VARIABLE, `${Math.ceil(el.getBoundingClientRect().height) + 12}px`);
+    publish();
+    const observer = new ResizeObserver(publish);
+    observer.observe(el);
+    return () => {
+      observer.disconnect();
+      root.removeProperty(BOTTOM_RESERVE_VARIABLE);
+    };
+  }, [el]);
+  return setEl;
+}
