@@ -107,7 +107,10 @@ function note(map: Map<string, Seen>, key: string, text: string, where: string) 
 
 function report(map: Map<string, Seen>): string {
   return [...map.values()]
-    .map(({ text, where }) => `  ${text}\n      on ${where.length} of ${visits}: ${where.slice(0, 6).join(', ')}${where.length > 6 ? ', …' : ''}`)
+    .map(
+      ({ text, where }) =>
+        `  ${text}\n      on ${where.length} of ${visits}: ${where.slice(0, 6).join(', ')}${where.length > 6 ? ', …' : ''}`,
+    )
     .join('\n');
 }
 
@@ -123,7 +126,12 @@ before(async () => {
         const where = `${visit.screen.id} ${visit.theme} ${visit.size.width}x${visit.size.height}`;
         await page.screenshot({ path: path.join(TOUR_DIR, pictureName(visit)) });
         for (const f of await axeFindings(page)) {
-          note(axeSeen, `${f.rule} ${f.target} ${visit.theme}`, `[${f.impact}] ${f.rule} (${f.help}), ${visit.theme}, at ${f.target}${f.summary ? `: ${f.summary}` : ''}`, where);
+          note(
+            axeSeen,
+            `${f.rule} ${f.target} ${visit.theme}`,
+            `[${f.impact}] ${f.rule} (${f.help}), ${visit.theme}, at ${f.target}${f.summary ? `: ${f.summary}` : ''}`,
+            where,
+          );
         }
         // The test runner's compiler names inner functions through a helper the page lacks.
         await page.evaluate('self.__name ??= (f) => f');

@@ -43,10 +43,7 @@ async function room(page: Page, name: string): Promise<void> {
 
 async function settingsTab(page: Page, label: string): Promise<void> {
   await rail(page, '설정');
-  await page
-    .getByRole('navigation', { name: '설정 탭' })
-    .getByRole('button', { name: label, exact: true })
-    .click();
+  await page.getByRole('navigation', { name: '설정 탭' }).getByRole('button', { name: label, exact: true }).click();
 }
 
 async function knowledge(page: Page): Promise<void> {
@@ -203,7 +200,10 @@ export const SCREENS: readonly Screen[] = [
     storage: { selectedChatId: 'c-hana', roomPanelOpen: '1' },
     async open(page) {
       await chatReady(page);
-      await page.locator('[data-work-requests]').getByRole('button', { name: /팀원 요청 \d+건 보기/ }).click();
+      await page
+        .locator('[data-work-requests]')
+        .getByRole('button', { name: /팀원 요청 \d+건 보기/ })
+        .click();
       await page.locator('[data-work-request]').first().waitFor();
     },
   },
@@ -222,7 +222,10 @@ export const SCREENS: readonly Screen[] = [
     title: '지식 · 바네가 이해한 내용',
     async open(page) {
       await knowledge(page);
-      await page.getByRole('region', { name: '알려준 것' }).getByRole('button', { name: /환불 처리 규칙/ }).click();
+      await page
+        .getByRole('region', { name: '알려준 것' })
+        .getByRole('button', { name: /환불 처리 규칙/ })
+        .click();
       await page.getByRole('complementary', { name: '바네가 이해한 내용' }).getByText('바네가 궁금한 점').waitFor();
     },
   },
@@ -232,7 +235,10 @@ export const SCREENS: readonly Screen[] = [
     async open(page) {
       await knowledge(page);
       await button(page, '모두 보기·정리').click();
-      await page.getByRole('button', { name: /^고객 응대/ }).first().waitFor();
+      await page
+        .getByRole('button', { name: /^고객 응대/ })
+        .first()
+        .waitFor();
     },
   },
   {
@@ -255,13 +261,11 @@ export const SCREENS: readonly Screen[] = [
       await page.getByRole('dialog').first().waitFor();
     },
   },
-  ...['반복하는 일 맡기기', '말로 설명하기', '녹음하기', '화면 보여주기', '파일 올리기'].map(
-    (method, i): Screen => ({
-      id: `dialog-teach-${i + 1}`,
-      title: `대화상자 · ${method}`,
-      open: (page) => teach(page, method),
-    }),
-  ),
+  ...['반복하는 일 맡기기', '말로 설명하기', '녹음하기', '화면 보여주기', '파일 올리기'].map((method, i): Screen => ({
+    id: `dialog-teach-${i + 1}`,
+    title: `대화상자 · ${method}`,
+    open: (page) => teach(page, method),
+  })),
   {
     id: 'account',
     title: '계정 관리',
@@ -290,17 +294,15 @@ export const SCREENS: readonly Screen[] = [
       ['billing', '결제·구독 관리', null],
       ['app', '앱 정보', null],
     ] as const
-  ).map(
-    ([id, label, ready]): Screen => ({
-      id: `settings-${id}`,
-      title: `설정 · ${label}`,
-      async open(page) {
-        await settingsTab(page, label);
-        if (ready) await button(page, ready).first().waitFor();
-        else await page.getByRole('heading', { name: label }).first().waitFor();
-      },
-    }),
-  ),
+  ).map(([id, label, ready]): Screen => ({
+    id: `settings-${id}`,
+    title: `설정 · ${label}`,
+    async open(page) {
+      await settingsTab(page, label);
+      if (ready) await button(page, ready).first().waitFor();
+      else await page.getByRole('heading', { name: label }).first().waitFor();
+    },
+  })),
   {
     id: 'dialog-cloud-add',
     title: '대화상자 · 실행 환경 추가',
@@ -375,10 +377,19 @@ async function signInToken(h: Harness): Promise<string> {
 /** Lets a resize or a theme change reach the screen: two frames and no running transitions. */
 export async function settled(page: Page): Promise<void> {
   await page.evaluate(
-    () =>
-      new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))),
+    () => new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))),
   );
-  await page.evaluate(() => Promise.all(document.getAnimations().map((a) => (a.playState === 'running' && a.effect?.getComputedTiming().iterations !== Infinity ? a.finished.catch(() => {}) : null))));
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .map((a) =>
+          a.playState === 'running' && a.effect?.getComputedTiming().iterations !== Infinity
+            ? a.finished.catch(() => {})
+            : null,
+        ),
+    ),
+  );
 }
 
 /**

@@ -53,7 +53,9 @@ async function main() {
     await h.close();
   }
   writeFileSync(path.join(TOUR_DIR, 'index.html'), tourIndex(screens));
-  console.log(`${pictures} pictures of ${screens.length} screens in ${((Date.now() - started) / 1000).toFixed(1)} s: ${path.join(TOUR_DIR, 'index.html')}`);
+  console.log(
+    `${pictures} pictures of ${screens.length} screens in ${((Date.now() - started) / 1000).toFixed(1)} s: ${path.join(TOUR_DIR, 'index.html')}`,
+  );
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) await main();
