@@ -211,7 +211,6 @@ export function Timeline(props: TimelineProps) {
     // What the loaded history already holds is not news.
     const text = answerAnnouncement(state.seen, shown, state.ready);
     state.ready = true;
-    // eslint-disable-next-line react-hooks/set-state-in-effect -- the announcement follows the list
     if (text) setAnnounced((a) => ({ room: conversationId, text, count: (a?.count ?? 0) + 1 }));
   }, [conversationId, shown, props.isLoadingHistory]);
 
