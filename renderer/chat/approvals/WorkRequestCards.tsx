@@ -15,6 +15,9 @@ import styles from './approvals.module.css';
 
 export const WORK_REQUEST_EVENT = 'work_request:new';
 
+/** Height of a screen's bottom action row (a task's approve button, a form's save) kept free. */
+const CLEAR_OF_BOTTOM_ROW = 88;
+
 /** Teammates' requests to run an action with the user's agent, bottom right. */
 export function WorkRequestCards() {
   const [list, setList] = useState<WorkRequest[]>([]);
@@ -72,8 +75,9 @@ export function WorkRequestCards() {
 
   // Beside an open panel or sheet and above the composer, never over them.
   const insets = useFloatingInsets(list.length > 0);
-  // Above the approval cards too, when they show.
-  const bottom = `calc(${Math.max(insets.bottom + 8, 16)}px + var(${BOTTOM_RESERVE_VARIABLE}, 0px))`;
+  // Above the composer (or, without one, clear of a screen's bottom action row) and above the
+  // approval cards when they show.
+  const bottom = `calc(${Math.max(insets.bottom + 8, CLEAR_OF_BOTTOM_ROW)}px + var(${BOTTOM_RESERVE_VARIABLE}, 0px))`;
   const place = {
     right: insets.right + 16,
     bottom,
