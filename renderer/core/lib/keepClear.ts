@@ -74,24 +74,24 @@ export function useFloatingInsets(active: boolean): FloatingInsets {
     if (!active) return undefined;
     let frame = 0;
     // The composer grows with its text: each marked part is watched for size too.
-    const resize = new ResizeObserver(() => schedule());
+    const resize = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(() => schedule());
     const update = () => {
       frame = 0;
-      const next = measure((el) => resize.observe(el));
+      const next = measure((el) => resize?.observe(el));
       setInsets((current) => (same(current, next) ? current : next));
     };
     const schedule = () => {
       if (!frame) frame = requestAnimationFrame(update);
     };
     update();
-    resize.observe(document.documentElement);
+    resize?.observe(document.documentElement);
     // Panels, sheets and the composer come and go with the screens.
     const changes = new MutationObserver(schedule);
     changes.observe(document.body, { childList: true, subtree: true });
     window.addEventListener('resize', schedule);
     return () => {
       if (frame) cancelAnimationFrame(frame);
-      resize.disconnect();
+      resize?.disconnect();
       changes.disconnect();
       window.removeEventListener('resize', schedule);
     };
@@ -114,10 +114,10 @@ export function useBottomReserve(): (el: HTMLElement | null) => void {
     const publish = () =>
       root.setProperty(BOTTOM_RESERVE_VARIABLE, `${Math.ceil(el.getBoundingClientRect().height) + 12}px`);
     publish();
-    const observer = new ResizeObserver(publish);
-    observer.observe(el);
+    const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(publish);
+    observer?.observe(el);
     return () => {
-      observer.disconnect();
+      observer?.disconnect();
       root.removeProperty(BOTTOM_RESERVE_VARIABLE);
     };
   }, [el]);
