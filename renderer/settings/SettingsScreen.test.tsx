@@ -47,7 +47,7 @@ it('switches tabs in place and keeps the back action', async () => {
   const appTab = [...host.querySelectorAll('button')].find((b) => b.textContent === '앱 정보');
   await act(async () => appTab?.click());
   expect(host.textContent).toContain('Orvane Desktop 0.5.44');
-  expect(host.querySelector('[data-host-version]')?.textContent).toBe('실행 중인 앱브라우저에서 실행 중');
+  expect(host.querySelector('[data-host-version]')?.textContent).toBe('실행 중인 데스크톱 앱브라우저에서 실행 중');
   await act(async () => host.querySelector('button')?.click());
   expect(onBack).toHaveBeenCalledTimes(1);
   await act(async () => root.unmount());
@@ -63,7 +63,7 @@ it('the app tab shows the running host version beside the interface version, lab
   try {
     await act(async () => root.render(<SettingsScreen initialTab="app" onBack={() => {}} />));
     expect(host.textContent).toContain('Orvane Desktop 0.5.44');
-    expect(host.querySelector('[data-host-version]')?.textContent).toBe('실행 중인 앱데스크톱 앱 0.5.46');
+    expect(host.querySelector('[data-host-version]')?.textContent).toBe('실행 중인 데스크톱 앱0.5.46');
   } finally {
     await act(async () => root.unmount());
     delete window.__ORVANE__;

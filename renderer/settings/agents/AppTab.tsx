@@ -44,14 +44,14 @@ export function AppTab() {
         </span>
       </div>
       <div className={kit.row} data-host-version>
-        <span className={kit.grow}>실행 중인 앱</span>
+        <span className={kit.grow}>실행 중인 데스크톱 앱</span>
         <span>
           {!hostShell.available()
             ? '브라우저에서 실행 중'
             : hostVersion === null
               ? '확인하는 중…'
               : hostVersion
-                ? `데스크톱 앱 ${hostVersion}`
+                ? hostVersion
                 : '버전을 읽지 못했어요'}
         </span>
       </div>
