@@ -2,14 +2,14 @@
 // themes at three sizes: accessibility findings (axe-core) and the layout rules.
 // The pass also writes the tour's pictures.
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { before, describe, it } from 'node:test';
 import axe from 'axe-core';
 import type { Page } from 'playwright-core';
 import { startHarness } from './harness.ts';
-import { pictureName, SCREENS, walkScreens } from './screens.ts';
-import { TOUR_DIR, tourIndex } from './tour.ts';
+import { pictureName, walkScreens } from './screens.ts';
+import { TOUR_DIR, writeTourIndex } from './tour.ts';
 
 interface Finding {
   rule: string;
@@ -146,7 +146,7 @@ before(async () => {
   } finally {
     await h.close();
   }
-  writeFileSync(path.join(TOUR_DIR, 'index.html'), tourIndex(SCREENS));
+  writeTourIndex();
 });
 
 describe('every screen, dialog, menu and sheet in both themes at 1600×1000, 1024×700 and 900×650', () => {

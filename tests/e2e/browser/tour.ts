@@ -1,7 +1,7 @@
 // The screen tour: every screen, dialog and sheet against the development service,
 // in both themes at three sizes, as pictures in build/tour/ with an index page.
 //   node --import tsx tests/e2e/browser/tour.ts [screen-id words...]
-import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startHarness } from './harness.ts';
@@ -32,6 +32,14 @@ figcaption{font-size:12px;color:#555}small{color:#666;font-weight:normal}ul{colu
 <h1>화면 둘러보기</h1><ul>${toc}</ul>${sections.join('\n')}</html>\n`;
 }
 
+/** The index of every screen whose pictures are in the folder (a partial tour keeps the others'). */
+export function writeTourIndex(): void {
+  const shown = SCREENS.filter((screen) =>
+    existsSync(path.join(TOUR_DIR, pictureName({ screen, theme: THEMES[0], size: SIZES[0] }))),
+  );
+  writeFileSync(path.join(TOUR_DIR, 'index.html'), tourIndex(shown));
+}
+
 async function main() {
   const only = process.argv.slice(2);
   const screens = SCREENS.filter((s) => only.length === 0 || only.some((word) => s.id.includes(word)));
@@ -52,7 +60,7 @@ async function main() {
   } finally {
     await h.close();
   }
-  writeFileSync(path.join(TOUR_DIR, 'index.html'), tourIndex(screens));
+  writeTourIndex();
   console.log(
     `${pictures} pictures of ${screens.length} screens in ${((Date.now() - started) / 1000).toFixed(1)} s: ${path.join(TOUR_DIR, 'index.html')}`,
   );
