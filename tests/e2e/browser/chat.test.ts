@@ -148,6 +148,34 @@ describe('keyboard and unread counts', () => {
     await page.getByRole('menuitem', { name: /새 채팅방/ }).waitFor({ state: 'detached' });
   });
 
+  it('holds a reorder while a pointer is pressed on the list, so the press opens the room it began on', async () => {
+    const page = await signedIn({ selectedChatId: 'c-dal' });
+    const order = () =>
+      page.locator('[data-room-row]').evaluateAll((rows) => rows.map((r) => r.getAttribute('data-room-row')));
+    const before = await order();
+    assert.notEqual(before[0], 'c-dal', 'the room that will move up starts lower');
+    const top = await page.locator(`[data-room-row="${before[0]}"]`).boundingBox();
+    assert.ok(top, 'the first row is drawn');
+    // The send moves 달 to the top once the list reloads; the pointer is down on the first row meanwhile.
+    const reloaded = page.waitForResponse(
+      (r) => new URL(r.url()).pathname === '/api/conversations' && r.request().method() === 'GET',
+    );
+    await composer(page).fill('순서 확인');
+    await composer(page).press('Enter');
+    await page.mouse.move(top.x + top.width / 2, top.y + top.height / 2);
+    await page.mouse.down();
+    await reloaded;
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    assert.deepEqual(await order(), before, 'nothing moves under the pressed pointer');
+    await page.mouse.up();
+    await until(
+      () => localStorageOf(page).then((s) => s.selectedChatId),
+      (id) => id === before[0],
+      'the pressed room opens',
+    );
+    await until(order, (ids) => ids[0] === 'c-dal', 'the list takes its new order after the release');
+  });
+
   it('clears a room’s unread badge once its messages are read', async () => {
     const page = await signedIn({ selectedChatId: 'c-minji' });
     const badge = row(page, '프로젝트 팀').getByText('2', { exact: true });
