@@ -146,6 +146,7 @@ describe('keyboard and unread counts', () => {
     await page.getByRole('menuitem', { name: /새 채팅방/ }).waitFor();
     await page.keyboard.press('Escape');
     await page.getByRole('menuitem', { name: /새 채팅방/ }).waitFor({ state: 'detached' });
+    await page.context().close();
   });
 
   it('holds a reorder while a pointer is pressed on the list, so the press opens the room it began on', async () => {
@@ -174,6 +175,7 @@ describe('keyboard and unread counts', () => {
       'the pressed room opens',
     );
     await until(order, (ids) => ids[0] === 'c-dal', 'the list takes its new order after the release');
+    await page.context().close();
   });
 
   it('clears a room’s unread badge once its messages are read', async () => {
@@ -187,6 +189,8 @@ describe('keyboard and unread counts', () => {
     });
     const team = ((await listed.json()) as { id: string; unreadCount: number }[]).find((c) => c.id === 'c-team');
     assert.equal(team?.unreadCount, 0, 'the service counts the room read');
+    // Its connection stays in 프로젝트 팀 otherwise, which later tests wait on for their own page.
+    await page.context().close();
   });
 });
 
