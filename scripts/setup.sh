@@ -19,6 +19,24 @@ APT_PACKAGES=(
   nodejs
 )
 
+# Long steps print a line every 15 seconds, so a quiet install does not look like a hang.
+with_progress() {
+  local label=$1
+  shift
+  echo "setup: $label…"
+  "$@" &
+  local pid=$! started=$SECONDS status=0
+  while kill -0 "$pid" 2>/dev/null; do
+    for _ in $(seq 15); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 1
+    done
+    kill -0 "$pid" 2>/dev/null && echo "setup: $label… $((SECONDS - started)) s"
+  done
+  wait "$pid" || status=$?
+  return "$status"
+}
+
 missing=()
 for p in "${APT_PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -26,14 +44,15 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  echo "setup: installing ${#missing[@]} Debian packages: ${missing[*]}"
   $SUDO apt-get -o DPkg::Lock::Timeout=600 update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
 
 # The Windows build's SDK package (WebView2), with the ordinary NuGet client.
-bash scripts/windows-sdk.sh
+with_progress "the Windows build's SDK package" bash scripts/windows-sdk.sh
 
 # One lock file for the interface, the development service and the end-to-end tests.
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
-  npm ci --no-audit --no-fund
+  with_progress "npm packages (npm ci, a few minutes on a fresh machine)" npm ci --no-audit --no-fund
 fi

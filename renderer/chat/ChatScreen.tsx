@@ -38,13 +38,20 @@ export interface ChatScreenProps {
 const WIDE_QUERY = '(min-width: 1024px)';
 
 function useWideWindow(): boolean {
-  const query = typeof window.matchMedia === 'function' ? window.matchMedia(WIDE_QUERY) : null;
+  // One query for the screen's life: a new one per render would drop the listener with it.
+  const [query] = useState(() => (typeof window.matchMedia === 'function' ? window.matchMedia(WIDE_QUERY) : null));
   const [wide, setWide] = useState(() => query?.matches ?? true);
   useEffect(() => {
     if (!query) return;
     const onChange = () => setWide(query.matches);
+    // A resize between the first draw and now counts too.
+    onChange();
     query.addEventListener('change', onChange);
-    return () => query.removeEventListener('change', onChange);
+    window.addEventListener('resize', onChange);
+    return () => {
+      query.removeEventListener('change', onChange);
+      window.removeEventListener('resize', onChange);
+    };
   }, [query]);
   return wide;
 }
@@ -216,7 +223,7 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = NO_SLOT
         )}
       </section>
       {wide && panelOpen && conversation && (
-        <aside className={styles.panel} aria-label="이 방의 작업·자료">
+        <aside className={styles.panel} aria-label="이 방의 작업·자료" data-keep-clear="side">
           <RoomPanel
             conversation={conversation}
             onOpenTask={contentTabs.openTask}

@@ -47,6 +47,7 @@ it('switches tabs in place and keeps the back action', async () => {
   const appTab = [...host.querySelectorAll('button')].find((b) => b.textContent === '앱 정보');
   await act(async () => appTab?.click());
   expect(host.textContent).toContain('Orvane Desktop 0.5.44');
+  expect(host.querySelector('[data-host-version]')?.textContent).toBe('실행 중인 데스크톱 앱브라우저에서 실행 중');
   await act(async () => host.querySelector('button')?.click());
   expect(onBack).toHaveBeenCalledTimes(1);
   await act(async () => root.unmount());
@@ -76,5 +77,22 @@ it('keeps the desktop-notification switch per user, and offers it only in the de
     delete window.__ORVANE__;
     localStorage.clear();
     useAuthStore.setState({ user: null, token: null, isAuthenticated: false });
+  }
+});
+
+it('the app tab shows the running host version beside the interface version, labelled', async () => {
+  const shell = vi.fn((operation: string) =>
+    operation === 'app.version' ? Promise.resolve('0.5.46') : Promise.reject(new Error(operation)),
+  );
+  window.__ORVANE__ = { invoke: vi.fn(), shell, listen: () => () => {}, emit: vi.fn() } as never;
+  const host = document.body.appendChild(document.createElement('div'));
+  const root = createRoot(host);
+  try {
+    await act(async () => root.render(<SettingsScreen initialTab="app" onBack={() => {}} />));
+    expect(host.textContent).toContain('Orvane Desktop 0.5.44');
+    expect(host.querySelector('[data-host-version]')?.textContent).toBe('실행 중인 데스크톱 앱0.5.46');
+  } finally {
+    await act(async () => root.unmount());
+    delete window.__ORVANE__;
   }
 });

@@ -223,7 +223,13 @@ function seedRooms({ minutesAgo }: SeedWorld) {
       179,
     ),
     message('m-research-1', 'c-hana-research', demo, '경쟁 서비스 가격표 모아 줘', 150),
-    message('m-research-2', 'c-hana-research', AGENT_SENDER_ID, '세 곳의 가격표를 표로 정리했어요.', 149),
+    message(
+      'm-research-2',
+      'c-hana-research',
+      AGENT_SENDER_ID,
+      '세 곳의 가격표를 표로 정리했어요.\n\n| 서비스 | 기본 | 팀 | 기업 |\n|---|---|---|---|\n| 가온 | 9,900원 | 29,000원 | 문의 |\n| 나래 | 12,000원 | 35,000원 | 99,000원 |\n| 다온 | 무료 | 19,000원 | 59,000원 |\n\n팀 요금은 **다온**이 가장 낮아요.',
+      149,
+    ),
     message('m-release-1', 'c-hana-release', demo, '배포 체크리스트 만들어 줘', 70),
     message('m-release-2', 'c-hana-release', AGENT_SENDER_ID, '- [ ] 변경 기록\n- [ ] 빌드 확인\n- [ ] 공지', 69),
     message('m-dal-1', 'c-dal', demo, '이번 주 회의 일정 정리해 줘', 95),
@@ -328,6 +334,8 @@ export const roomsArea = defineArea({
     route('GET /api/conversations/:id/messages', (input) => {
       const conversation = memberConversation(ctx.state, requireUser(input), input.params.id);
       const limit = intParam(input.url.searchParams.get('limit'), { min: 1, max: 200, fallback: 50 });
+      // As the service does: a member reading the messages has read the room.
+      conversation.unreadCount = 0;
       sendJson(input.res, 200, ctx.state.rooms.messagesOf(conversation.id).slice(-limit).map(publicMessage));
     }),
     route('GET /api/conversations/:id/tabs', (input) => {

@@ -68,6 +68,10 @@ export class TeamsSlice {
   }
 }
 
+/** Invitations name the web site's page, as the service's do: a link for people on other machines. */
+const INVITE_BASE = 'https://orvane.ai/invite/';
+const inviteUrl = (code: string) => `${INVITE_BASE}${encodeURIComponent(code)}`;
+
 function seedTeams(_world: SeedWorld): TeamsSlice {
   return new TeamsSlice(
     [
@@ -82,7 +86,7 @@ function seedTeams(_world: SeedWorld): TeamsSlice {
         ],
         vaneIds: [SEED_IDS.vaneDal],
         defaultRuntimeProfileId: null,
-        inviteUrl: 'http://127.0.0.1/invite/t-studio-demo',
+        inviteUrl: inviteUrl('t-studio-demo'),
       },
     ],
     seedCapabilities(),
@@ -215,7 +219,7 @@ export const teamsArea = defineArea({
         defaultRuntimeProfileId: null,
         inviteUrl: '',
       };
-      team.inviteUrl = `http://127.0.0.1/invite/${team.id}`;
+      team.inviteUrl = inviteUrl(team.id);
       let vane: VaneRecord | undefined;
       if (vaneId) {
         vane = state.settings.vane(vaneId);

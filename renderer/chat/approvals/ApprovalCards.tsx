@@ -1,7 +1,7 @@
 import { AlertCircle, ShieldAlert, ShieldCheck } from 'lucide-react';
 import { memo, useCallback, useMemo, useState } from 'react';
 import { useApprovalRequests, type ApprovalNotice, type ApprovalRequest } from '../../core/approvals';
-import { asText } from '../../core/lib';
+import { asText, useBottomReserve, useFloatingInsets } from '../../core/lib';
 import { useChatStore } from '../../core/stores/useChatStore';
 import { approvalRoomLine, bindingEntries, rememberScopes, valueText, type RememberScope, type RoomRef } from './rules';
 import styles from './approvals.module.css';
@@ -179,9 +179,23 @@ export function ApprovalStack({
     (requestId: string, choice: Choice) => setChoices((prev) => ({ ...prev, [requestId]: choice })),
     [],
   );
-  if (pending.length === 0 && notices.length === 0) return null;
+  const shown = pending.length > 0 || notices.length > 0;
+  // Above the composer and beside an open panel or sheet, never over them.
+  const insets = useFloatingInsets(shown);
+  const reserve = useBottomReserve();
+  if (!shown) return null;
   return (
-    <div className={styles.approvalStack} data-approval-stack>
+    <div
+      className={styles.approvalStack}
+      ref={reserve}
+      data-approval-stack
+      style={{
+        bottom: insets.bottom + 12,
+        left: insets.centre > 0 ? insets.centre : undefined,
+        maxHeight: `calc(100vh - ${insets.bottom + 48}px)`,
+        width: `min(384px, calc(100vw - ${insets.right + 32}px))`,
+      }}
+    >
       {notices.map((notice) => (
         <Notice key={notice.id} notice={notice} />
       ))}

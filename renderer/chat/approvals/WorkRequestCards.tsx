@@ -1,5 +1,6 @@
 import { Loader2, UserCheck } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { BOTTOM_RESERVE_VARIABLE, useFloatingInsets } from '../../core/lib';
 import { useSocketEvent } from '../../core/realtime/useSocketEvent';
 import { workRequestApi } from './workRequestApi';
 import {
@@ -14,6 +15,9 @@ import styles from './approvals.module.css';
 import { ui } from '../../core/ui';
 
 export const WORK_REQUEST_EVENT = 'work_request:new';
+
+/** Height of a screen's bottom action row (a task's approve button, a form's save) kept free. */
+const CLEAR_OF_BOTTOM_ROW = 88;
 
 /** Teammates' requests to run an action with the user's agent, bottom right. */
 export function WorkRequestCards() {
@@ -70,10 +74,21 @@ export function WorkRequestCards() {
     }
   };
 
+  // Beside an open panel or sheet and above the composer, never over them.
+  const insets = useFloatingInsets(list.length > 0);
+  // Above the composer (or, without one, clear of a screen's bottom action row) and above the
+  // approval cards when they show.
+  const bottom = `calc(${Math.max(insets.bottom + 8, CLEAR_OF_BOTTOM_ROW)}px + var(${BOTTOM_RESERVE_VARIABLE}, 0px))`;
+  const place = {
+    right: insets.right + 16,
+    bottom,
+    maxHeight: `calc(100vh - 52px - ${bottom})`,
+    width: `min(384px, calc(100vw - ${insets.right + 96}px))`,
+  };
   if (list.length === 0) return null;
   if (folded) {
     return (
-      <div className={styles.workStack} data-work-requests>
+      <div className={`${styles.workStack} ${styles.workStackFolded}`} data-work-requests style={place}>
         <button type="button" className={`${ui.button} ${styles.pill}`} onClick={() => setFolded(false)}>
           <UserCheck size={14} aria-hidden />
           팀원 요청 {list.length}건 보기
@@ -84,7 +99,7 @@ export function WorkRequestCards() {
   const shown = list.slice(0, SHOWN_WORK_REQUESTS);
   const more = list.length - shown.length;
   return (
-    <div className={styles.workStack} data-work-requests>
+    <div className={styles.workStack} data-work-requests style={place}>
       <button type="button" className={`${styles.link} ${styles.fold}`} onClick={() => setFolded(true)}>
         접기
       </button>

@@ -141,7 +141,9 @@ export function MembersMenu({
     }
   };
 
-  const shown = load.state === 'loaded' ? participants(load.members).filter((m) => m.id !== userId) : [];
+  const everyone = load.state === 'loaded' ? participants(load.members) : [];
+  const self = everyone.find((m) => m.id === userId) ?? null;
+  const shown = everyone.filter((m) => m.id !== userId);
   const count = load.state === 'loaded' ? participants(load.members).length : 0;
   const sub = headerLine(teamName, count);
   const leavable = canLeave(load, agentRoom, userId);
@@ -159,7 +161,7 @@ export function MembersMenu({
         {agentRoom ? <MoreVertical size={18} /> : <Users size={18} />}
       </button>
       {open && (
-        <div className={styles.menu} role="menu" data-members-menu>
+        <div className={styles.menu} role="dialog" aria-label="참여자" data-members-menu>
           <div className={styles.header}>
             <strong>참여자</strong>
             {sub && <div className={styles.sub}>{sub}</div>}
@@ -169,6 +171,17 @@ export function MembersMenu({
           {load.state === 'loaded' && shown.length === 0 && (
             <div className={styles.muted}>
               {agentRoom ? '아직 나 혼자 쓰는 방이에요.' : '차단하거나 신고할 상대가 없어요.'}
+            </div>
+          )}
+          {self && (
+            // The user is one of the counted members too; there is nothing to do on one's own row.
+            <div className={styles.memberRow} data-member={self.id}>
+              <Avatar member={self} />
+              <span className={styles.name}>
+                {memberName(self)}
+                <span className={styles.chip}>나</span>
+                {roleLabel(self.role) && <span className={styles.chip}>{roleLabel(self.role)}</span>}
+              </span>
             </div>
           )}
           {shown.map((member) => {

@@ -18,7 +18,7 @@ const STATUS_CLASS: Record<string, string | undefined> = {
 };
 
 export function ContentTabStrip({ tabs, active, onActivate, onClose }: ContentTabStripProps) {
-  const strip = useRef<HTMLDivElement>(null);
+  const strip = useRef<HTMLElement>(null);
   useEffect(() => {
     const timer = setTimeout(() => {
       const el = strip.current?.querySelector<HTMLElement>(`[data-content-tab="${CSS.escape(active)}"]`);
@@ -28,36 +28,37 @@ export function ContentTabStrip({ tabs, active, onActivate, onClose }: ContentTa
   }, [active]);
   if (tabs.length <= 1) return null;
   return (
-    <div className={styles.strip} ref={strip} role="tablist" aria-label="내용 탭">
-      {tabs.map((tab) => (
-        <div
-          key={tab.id}
-          role="tab"
-          tabIndex={0}
-          aria-selected={tab.id === active}
-          data-content-tab={tab.id}
-          className={`${styles.contentTab} ${tab.id === active ? styles.contentTabActive : ''}`}
-          onClick={() => onActivate(tab.id)}
-          onKeyDown={(e) => e.key === 'Enter' && onActivate(tab.id)}
-        >
-          {tab.type === 'task' ? <ListTodo size={13} aria-hidden /> : <MessageSquare size={13} aria-hidden />}
-          <bdi className={styles.contentTabTitle}>{tab.title}</bdi>
-          <span className={`${styles.statusDot} ${(tab.status && STATUS_CLASS[tab.status]) || ''}`} aria-hidden />
-          {tab.type === 'task' && (
+    <nav className={styles.strip} ref={strip} aria-label="내용 탭" data-scroll-x>
+      <ul className={styles.tabList}>
+        {tabs.map((tab) => (
+          <li
+            key={tab.id}
+            data-content-tab={tab.id}
+            className={`${styles.contentTab} ${tab.id === active ? styles.contentTabActive : ''}`}
+          >
             <button
               type="button"
-              className={styles.contentTabClose}
-              aria-label={`${tab.title} 닫기`}
-              onClick={(e) => {
-                e.stopPropagation();
-                onClose(tab.id);
-              }}
+              className={styles.contentTabButton}
+              aria-current={tab.id === active ? 'page' : undefined}
+              onClick={() => onActivate(tab.id)}
             >
-              <X size={12} />
+              {tab.type === 'task' ? <ListTodo size={13} aria-hidden /> : <MessageSquare size={13} aria-hidden />}
+              <bdi className={styles.contentTabTitle}>{tab.title}</bdi>
+              <span className={`${styles.statusDot} ${(tab.status && STATUS_CLASS[tab.status]) || ''}`} aria-hidden />
             </button>
-          )}
-        </div>
-      ))}
-    </div>
+            {tab.type === 'task' && (
+              <button
+                type="button"
+                className={styles.contentTabClose}
+                aria-label={`${tab.title} 닫기`}
+                onClick={() => onClose(tab.id)}
+              >
+                <X size={12} aria-hidden />
+              </button>
+            )}
+          </li>
+        ))}
+      </ul>
+    </nav>
   );
 }

@@ -12,7 +12,7 @@ import {
 import { Menu } from '../../core/ui';
 import { rowOffsets, visibleRange } from '../timeline';
 import type { ChatListItem } from './chatListItem';
-import { roomRows, type RoomRow } from './roomRows';
+import { heldOrder, navKeys, nextNavKey, roomRows, type RoomRow } from './roomRows';
 import type { TabGroups } from './tabGroups';
 import { RoomRowView } from './RoomRowView';
 import styles from './rooms.module.css';
@@ -66,10 +66,36 @@ export function RoomList(props: RoomListProps) {
   const [search, setSearch] = useState('');
   const query = useDeferredValue(search);
   const { ordered, groups, openId, toggles } = props;
-  const rows = useMemo(
+  const liveRows = useMemo(
     () => roomRows(ordered, groups, { search: query, openId, toggles }),
     [ordered, groups, query, openId, toggles],
   );
+  // While a pointer is pressed on the list, a reorder (a send moves a room up) waits for its release.
+  const [held, setHeld] = useState<readonly RoomRow[] | null>(null);
+  const rows = useMemo(() => (held ? heldOrder(held, liveRows) : liveRows), [held, liveRows]);
+  const liveRef = useRef(liveRows);
+  useLayoutEffect(() => {
+    liveRef.current = liveRows;
+  });
+  useEffect(() => {
+    if (!held) return undefined;
+    // The click that ends the press runs first; the list takes its new order after it.
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const release = () => {
+      clearTimeout(timer);
+      timer = setTimeout(() => setHeld(null), 0);
+    };
+    window.addEventListener('pointerup', release, true);
+    window.addEventListener('pointercancel', release, true);
+    return () => {
+      clearTimeout(timer);
+      window.removeEventListener('pointerup', release, true);
+      window.removeEventListener('pointercancel', release, true);
+    };
+  }, [held]);
+  const onListPointerDown = (event: React.PointerEvent) => {
+    if (event.button === 0) setHeld((h) => h ?? liveRef.current);
+  };
   const [drag, setDrag] = useState<Drag | null>(null);
   const [announce, setAnnounce] = useState('');
   const latest = useLatest({ props, rows, drag });
@@ -221,6 +247,58 @@ export function RoomList(props: RoomListProps) {
     [latest, drop],
   );
 
+  // Roving focus: the list is one tab stop (the open room's entry, else the first), the arrow
+  // keys move between entries. Rows drawn off the window are scrolled in before they take focus.
+  const [focusKey, setFocusKey] = useState<string | null>(null);
+  const wantFocus = useRef(false);
+  const allKeys = useMemo(() => navKeys(rows), [rows]);
+  const drawnKeys = useMemo(() => navKeys(rows.slice(start, end)), [rows, start, end]);
+  const preferred = focusKey !== null && allKeys.includes(focusKey) ? focusKey : (openId ?? null);
+  const tabStop =
+    preferred !== null && drawnKeys.includes(preferred)
+      ? preferred
+      : (drawnKeys.find((k) => k === openId) ?? drawnKeys[0] ?? null);
+  useLayoutEffect(() => {
+    if (!wantFocus.current || focusKey === null) return;
+    const el = listRef.current?.querySelector<HTMLElement>(`[data-nav-key="${CSS.escape(focusKey)}"]`);
+    if (!el) return;
+    wantFocus.current = false;
+    el.focus();
+  });
+  const onListKeyDown = (event: React.KeyboardEvent) => {
+    const target = event.target as HTMLElement;
+    const entry = target.closest<HTMLElement>('[data-row-part]');
+    if (!entry || latest.current.drag?.mode === 'keyboard') return;
+    const rowEl = target.closest<HTMLElement>('[data-room-row]');
+    if (event.key === 'ArrowLeft' || event.key === 'ArrowRight') {
+      // Within a row: the grip on the left, the row, the tabs toggle on the right.
+      if (!rowEl) return;
+      const parts = [...rowEl.querySelectorAll<HTMLElement>('[data-row-part]')];
+      const at = parts.indexOf(entry);
+      const next = parts[at + (event.key === 'ArrowLeft' ? -1 : 1)];
+      if (next) {
+        event.preventDefault();
+        next.focus();
+      }
+      return;
+    }
+    const current = entry.dataset.navKey ?? rowEl?.dataset.roomRow ?? null;
+    const next = nextNavKey(allKeys, current, event.key);
+    if (next === null) return;
+    event.preventDefault();
+    setFocusKey(next);
+    wantFocus.current = true;
+    const index = rows.findIndex((r) => r.item.id === next || r.tabs.some((t) => t.id === next));
+    const el = scroller.current;
+    if (el && index >= 0) {
+      const top = view.listTop + offsets[index];
+      const bottom = view.listTop + offsets[index + 1];
+      if (top < el.scrollTop) el.scrollTop = top;
+      else if (bottom > el.scrollTop + el.clientHeight) el.scrollTop = bottom - el.clientHeight;
+      readView();
+    }
+  };
+
   const searching = query.trim() !== '';
   const empty = rows.length === 0 && !props.channelsShown;
 
@@ -239,7 +317,17 @@ export function RoomList(props: RoomListProps) {
       </div>
       <div className={styles.rows} ref={scroller} onScroll={onScroll} style={{ position: 'relative' }}>
         {props.channelSection?.(query)}
-        <div role="list" data-room-list ref={listRef}>
+        <div
+          role="list"
+          data-room-list
+          ref={listRef}
+          onPointerDownCapture={onListPointerDown}
+          onKeyDown={onListKeyDown}
+          onFocus={(event) => {
+            const key = (event.target as HTMLElement).dataset.navKey;
+            if (key) setFocusKey(key);
+          }}
+        >
           {start > 0 && <div style={{ height: offsets[start] }} />}
           {rows.slice(start, end).map((row) => (
             <RoomRowView
@@ -256,6 +344,7 @@ export function RoomList(props: RoomListProps) {
               onGripPointerMove={onGripPointerMove}
               onGripPointerUp={onGripPointerUp}
               onGripKeyDown={onGripKeyDown}
+              tabStop={tabStop}
             />
           ))}
           {end < rows.length && <div style={{ height: offsets[rows.length] - offsets[end] }} />}

@@ -21,6 +21,8 @@ export interface RoomRowProps {
   onGripPointerMove: (event: React.PointerEvent<HTMLButtonElement>) => void;
   onGripPointerUp: (event: React.PointerEvent<HTMLButtonElement>) => void;
   onGripKeyDown: (id: string, event: React.KeyboardEvent<HTMLButtonElement>) => void;
+  /** The one entry of the list that Tab reaches (a row or tab id). */
+  tabStop: string | null;
 }
 
 function Avatar({ item }: { item: ChatListItem }) {
@@ -71,20 +73,20 @@ function RoomRowComponent({ ref, ...props }: RoomRowProps) {
   ]
     .filter(Boolean)
     .join(' ');
+  // The row's parts are siblings (grip, the row itself, the tabs toggle): no control holds another.
+  // The list moves focus with the arrow keys; only its current entry is a tab stop.
+  const stop = (key: string) => (props.tabStop === key ? 0 : -1);
   return (
     <div role="listitem" className={styles.item} ref={ref} data-row-key={item.id}>
-      <div
-        className={classes}
-        data-room-row={item.id}
-        aria-current={row.selected ? 'true' : undefined}
-        onClick={() => props.onOpen(row)}
-      >
+      <div className={classes} data-room-row={item.id}>
         <button
           type="button"
           className={`${styles.grip} ${props.dragging ? styles.gripActive : ''}`}
           title="드래그하여 순서 변경"
           aria-label={`${item.name} 순서 변경`}
           aria-pressed={props.dragging}
+          tabIndex={-1}
+          data-row-part="grip"
           onClick={(e) => e.stopPropagation()}
           onPointerDown={(e) => props.onGripPointerDown(item.id, e)}
           onPointerMove={props.onGripPointerMove}
@@ -92,54 +94,77 @@ function RoomRowComponent({ ref, ...props }: RoomRowProps) {
           onPointerCancel={props.onGripPointerUp}
           onKeyDown={(e) => props.onGripKeyDown(item.id, e)}
         >
-          <GripVertical size={13} />
+          <GripVertical size={13} aria-hidden />
         </button>
-        <Avatar item={item} />
-        <div className={styles.body}>
-          <div className={styles.line}>
-            <bdi className={styles.name}>{item.name}</bdi>
-            {row.hasTabs && row.working && <span className={`${styles.workingDot} ${styles.pulse}`} title="작업 중" />}
-            {row.hasTabs && <span className={styles.tabChip}>탭 {row.tabCount}</span>}
-            <span className={styles.time}>{row.lastMessageTime}</span>
-          </div>
-          <div className={styles.line}>
-            <span className={styles.preview}>{toPreview(row.lastMessage)}</span>
-            <PendingBadge count={row.pending} />
-            <UnreadBadge count={row.unread} />
-            {row.hasTabs && (
+        <button
+          type="button"
+          className={styles.rowMain}
+          aria-current={row.selected ? 'true' : undefined}
+          tabIndex={stop(item.id)}
+          data-nav-key={item.id}
+          data-row-part="main"
+          onClick={() => props.onOpen(row)}
+        >
+          <Avatar item={item} />
+          <span className={styles.body}>
+            <span className={styles.line}>
+              <bdi className={styles.name}>{item.name}</bdi>
+              {row.hasTabs && row.working && (
+                <span className={`${styles.workingDot} ${styles.pulse}`} title="작업 중" aria-label="작업 중" />
+              )}
+              {row.hasTabs && <span className={styles.tabChip}>탭 {row.tabCount}</span>}
+              <span className={styles.time}>{row.lastMessageTime}</span>
+            </span>
+            <span className={styles.line}>
+              <span className={styles.preview}>{toPreview(row.lastMessage)}</span>
+              <PendingBadge count={row.pending} />
+              <UnreadBadge count={row.unread} />
+            </span>
+          </span>
+        </button>
+        {row.hasTabs && (
+          <button
+            type="button"
+            className={styles.expand}
+            title={row.expanded ? '탭 접기' : '탭 펼치기'}
+            aria-label={row.expanded ? '탭 접기' : '탭 펼치기'}
+            aria-expanded={row.expanded}
+            tabIndex={-1}
+            data-row-part="toggle"
+            onClick={() => props.onToggle(item.id, !row.expanded)}
+          >
+            {row.expanded ? <ChevronDown size={14} aria-hidden /> : <ChevronRight size={14} aria-hidden />}
+          </button>
+        )}
+      </div>
+      {row.tabs.length > 0 && (
+        <ul className={styles.tabRows} aria-label={`${item.name}의 탭`}>
+          {row.tabs.map((tab) => (
+            <li key={tab.id}>
               <button
                 type="button"
-                className={styles.expand}
-                title={row.expanded ? '탭 접기' : '탭 펼치기'}
-                aria-expanded={row.expanded}
-                onClick={(e) => {
-                  e.stopPropagation();
-                  props.onToggle(item.id, !row.expanded);
-                }}
+                className={`${styles.tabRow} ${openId === tab.id ? styles.tabRowSelected : ''}`}
+                aria-current={openId === tab.id ? 'true' : undefined}
+                tabIndex={stop(tab.id)}
+                data-tab-row={tab.id}
+                data-nav-key={tab.id}
+                data-row-part="main"
+                onClick={() => props.onOpenTab(tab.id)}
               >
-                {row.expanded ? <ChevronDown size={14} /> : <ChevronRight size={14} />}
+                <span
+                  className={`${styles.tabDot} ${tab.isWorking ? styles.tabDotWorking : ''}`}
+                  title={tab.isWorking ? '작업 중' : undefined}
+                  aria-label={tab.isWorking ? '작업 중' : undefined}
+                />
+                <bdi className={styles.name}>{tab.name}</bdi>
+                <PendingBadge count={tab.pendingApprovalCount} />
+                <UnreadBadge count={tab.unreadCount} />
+                <span className={styles.time}>{tab.lastMessageTime}</span>
               </button>
-            )}
-          </div>
-        </div>
-      </div>
-      {row.tabs.map((tab) => (
-        <div
-          key={tab.id}
-          className={`${styles.tabRow} ${openId === tab.id ? styles.tabRowSelected : ''}`}
-          data-tab-row={tab.id}
-          onClick={() => props.onOpenTab(tab.id)}
-        >
-          <span
-            className={`${styles.tabDot} ${tab.isWorking ? styles.tabDotWorking : ''}`}
-            title={tab.isWorking ? '작업 중' : undefined}
-          />
-          <bdi className={styles.name}>{tab.name}</bdi>
-          <PendingBadge count={tab.pendingApprovalCount} />
-          <UnreadBadge count={tab.unreadCount} />
-          <span className={styles.time}>{tab.lastMessageTime}</span>
-        </div>
-      ))}
+            </li>
+          ))}
+        </ul>
+      )}
     </div>
   );
 }
@@ -162,6 +187,8 @@ function sameRow(a: RoomRow, b: RoomRow): boolean {
 
 /** A row re-draws only when what it shows changes: one room's flag toggles one row. */
 export const RoomRowView = memo(RoomRowComponent, (a, b) => {
+  const holdsStop = (p: RoomRowProps) =>
+    p.tabStop === p.row.item.id ? p.tabStop : p.row.tabs.some((t) => t.id === p.tabStop) ? p.tabStop : null;
   const tabsOpen = (p: RoomRowProps) => p.row.tabs.some((t) => t.id === p.openId);
   return (
     sameRow(a.row, b.row) &&
@@ -171,6 +198,7 @@ export const RoomRowView = memo(RoomRowComponent, (a, b) => {
     (!tabsOpen(a) || a.openId === b.openId) &&
     a.onOpen === b.onOpen &&
     a.ref === b.ref &&
-    a.onGripKeyDown === b.onGripKeyDown
+    a.onGripKeyDown === b.onGripKeyDown &&
+    holdsStop(a) === holdsStop(b)
   );
 });

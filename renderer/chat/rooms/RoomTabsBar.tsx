@@ -50,71 +50,82 @@ function TabTitleEditor({ title, onDone }: { title: string; onDone: (value: stri
 
 export function RoomTabsBar(props: RoomTabsBarProps) {
   const [editing, setEditing] = useState<string | null>(null);
-  const active = useRef<HTMLDivElement>(null);
+  const active = useRef<HTMLLIElement>(null);
   useEffect(() => {
     active.current?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
   }, [props.openId]);
   return (
-    <div className={styles.tabsBar} role="tablist" aria-label="대화 탭" data-room-tabs>
-      {props.tabs.map((tab) => {
-        const title = tab.title || '새 탭';
-        const live = props.liveState(tab.id);
-        const working = live ? live.isWorking : tab.isWorking === true;
-        const pending = live ? live.pendingApprovalCount : (tab.pendingApprovalCount ?? 0);
-        const isActive = tab.id === props.openId;
-        return (
-          <div
-            key={tab.id}
-            ref={isActive ? active : undefined}
-            role="tab"
-            tabIndex={0}
-            aria-selected={isActive}
-            className={`${styles.roomTab} ${isActive ? styles.roomTabActive : ''}`}
-            title={`${title} · 더블클릭해 이름 바꾸기`}
-            data-room-tab={tab.id}
-            onClick={() => props.onOpen(tab.id)}
-            onKeyDown={(e) => e.key === 'Enter' && props.onOpen(tab.id)}
-            onDoubleClick={() => setEditing(tab.id)}
-          >
-            {working && <span className={`${styles.tabDot} ${styles.tabDotWorking}`} title="작업 중" />}
-            {editing === tab.id ? (
-              <TabTitleEditor
-                title={tab.title}
-                onDone={(value) => {
-                  setEditing(null);
-                  if (value !== null) props.onRename(tab.id, value);
-                }}
-              />
-            ) : (
-              <bdi className={styles.roomTabTitle}>{title}</bdi>
-            )}
-            {pending > 0 && (
-              <span className={`${styles.badge} ${styles.pendingBadge}`} title={`승인 대기 ${pending}건`}>
-                {countBadge(pending)}
-              </span>
-            )}
-            {!tab.isRoot && (
-              <button
-                type="button"
-                className={styles.tabClose}
-                title="탭 닫기"
-                aria-label={`${title} 탭 닫기`}
-                onClick={(e) => {
-                  e.stopPropagation();
-                  props.onClose(tab);
-                }}
-              >
-                <X size={12} />
-              </button>
-            )}
-          </div>
-        );
-      })}
+    <nav className={styles.tabsBar} aria-label="대화 탭" data-room-tabs data-scroll-x>
+      <ul className={styles.tabList}>
+        {props.tabs.map((tab) => {
+          const title = tab.title || '새 탭';
+          const live = props.liveState(tab.id);
+          const working = live ? live.isWorking : tab.isWorking === true;
+          const pending = live ? live.pendingApprovalCount : (tab.pendingApprovalCount ?? 0);
+          const isActive = tab.id === props.openId;
+          // The tab and its close button are siblings: a button never holds another control.
+          return (
+            <li
+              key={tab.id}
+              ref={isActive ? active : undefined}
+              className={`${styles.roomTab} ${isActive ? styles.roomTabActive : ''}`}
+            >
+              {editing === tab.id ? (
+                <TabTitleEditor
+                  title={tab.title}
+                  onDone={(value) => {
+                    setEditing(null);
+                    if (value !== null) props.onRename(tab.id, value);
+                  }}
+                />
+              ) : (
+                <button
+                  type="button"
+                  className={styles.roomTabButton}
+                  aria-current={isActive ? 'page' : undefined}
+                  title={`${title} · 더블클릭해 이름 바꾸기`}
+                  data-room-tab={tab.id}
+                  onClick={() => props.onOpen(tab.id)}
+                  onDoubleClick={() => setEditing(tab.id)}
+                  onKeyDown={(e) => {
+                    if (e.key === 'F2') {
+                      e.preventDefault();
+                      setEditing(tab.id);
+                    }
+                  }}
+                >
+                  {working && (
+                    <span className={`${styles.tabDot} ${styles.tabDotWorking}`} title="작업 중" aria-label="작업 중" />
+                  )}
+                  <bdi className={styles.roomTabTitle}>{title}</bdi>
+                  {pending > 0 && (
+                    <span className={`${styles.badge} ${styles.pendingBadge}`} title={`승인 대기 ${pending}건`}>
+                      {countBadge(pending)}
+                    </span>
+                  )}
+                </button>
+              )}
+              {!tab.isRoot && (
+                <button
+                  type="button"
+                  className={styles.tabClose}
+                  title="탭 닫기"
+                  aria-label={`${title} 탭 닫기`}
+                  onClick={() => props.onClose(tab)}
+                >
+                  <X size={12} aria-hidden />
+                </button>
+              )}
+            </li>
+          );
+        })}
+      </ul>
       {props.canCreate && (
         <button type="button" className={styles.newTab} disabled={props.creating} onClick={props.onCreate}>
-          {props.creating ? <LoaderCircle size={13} className="spin" /> : <Plus size={13} />} 새 탭
+          {props.creating ? <LoaderCircle size={13} className="spin" aria-hidden /> : <Plus size={13} aria-hidden />} 새
+          탭
         </button>
       )}
-    </div>
+    </nav>
   );
 }

@@ -111,3 +111,38 @@ export function fallbackRoom(items: readonly ChatListItem[], storedId: string | 
   if (root) return root.id;
   return items.find((item) => item.channelId === null)?.id ?? null;
 }
+
+/**
+ * The rows while a pointer is pressed on the list: the order shown at the press,
+ * each row with its fresh record, rows that went away kept in their place and new
+ * ones after the others. Nothing moves under the pointer until it is released.
+ */
+export function heldOrder(held: readonly RoomRow[], live: readonly RoomRow[]): RoomRow[] {
+  const fresh = new Map(live.map((row) => [row.item.id, row]));
+  const kept = held.map((row) => fresh.get(row.item.id) ?? row);
+  const shown = new Set(held.map((row) => row.item.id));
+  return [...kept, ...live.filter((row) => !shown.has(row.item.id))];
+}
+
+/** The entries the arrow keys move through, in screen order: each row, then its listed tabs. */
+export function navKeys(rows: readonly RoomRow[]): string[] {
+  return rows.flatMap((row) => [row.item.id, ...row.tabs.map((tab) => tab.id)]);
+}
+
+/** The entry a key moves to from `current`; null for other keys. */
+export function nextNavKey(keys: readonly string[], current: string | null, key: string): string | null {
+  if (keys.length === 0) return null;
+  const at = current === null ? -1 : keys.indexOf(current);
+  switch (key) {
+    case 'ArrowDown':
+      return keys[at < 0 ? 0 : Math.min(keys.length - 1, at + 1)];
+    case 'ArrowUp':
+      return keys[at < 0 ? 0 : Math.max(0, at - 1)];
+    case 'Home':
+      return keys[0];
+    case 'End':
+      return keys[keys.length - 1];
+    default:
+      return null;
+  }
+}

@@ -4,7 +4,7 @@ import { toChatListItem } from './chatListItem';
 import { countBadge, clockTime, relativeTime } from './format';
 import { toPreview } from './preview';
 import { mergeOrder, moveId, restoreOrder } from './roomOrder';
-import { fallbackRoom, groupClickTarget, roomRows } from './roomRows';
+import { fallbackRoom, groupClickTarget, heldOrder, navKeys, nextNavKey, roomRows } from './roomRows';
 import { activityOrder, buildTabGroups } from './tabGroups';
 import { toConversation } from '../../core/stores/conversationRecord';
 
@@ -198,5 +198,38 @@ describe('fallback room', () => {
   it('takes a tab when no root room exists', () => {
     expect(fallbackRoom([item('ch', { channelId: 'c' }), item('tab', { parentId: 'x' })], null)).toBe('tab');
     expect(fallbackRoom([], 'x')).toBeNull();
+  });
+});
+
+describe('list order under a pressed pointer and the arrow keys', () => {
+  const rowsOf = (list: ChatListItem[]) =>
+    roomRows(list, buildTabGroups(list), { search: '', openId: 'root', toggles: new Map() });
+
+  it('keeps the order shown at the press, with fresh records, gone rows in place and new rows last', () => {
+    const held = rowsOf([item('a'), item('b'), item('c')]);
+    // A send moved c to the top, b went away and d arrived.
+    const live = rowsOf([item('c', { lastMessage: '새 글' }), item('a'), item('d')]);
+    const shown = heldOrder(held, live);
+    expect(shown.map((r) => r.item.id)).toEqual(['a', 'b', 'c', 'd']);
+    expect(shown[2].lastMessage).toBe('새 글');
+  });
+
+  it('walks rows and their listed tabs in screen order', () => {
+    const rows = rowsOf([item('x'), item('root'), item('t1', { parentId: 'root' }), item('y')]);
+    const keys = navKeys(rows);
+    expect(keys).toEqual(['x', 'root', 't1', 'y']);
+    expect(
+      [
+        [null, 'ArrowDown'],
+        ['x', 'ArrowDown'],
+        ['t1', 'ArrowDown'],
+        ['y', 'ArrowDown'],
+        ['x', 'ArrowUp'],
+        ['root', 'ArrowUp'],
+        ['t1', 'Home'],
+        ['x', 'End'],
+        ['x', 'a'],
+      ].map(([from, key]) => nextNavKey(keys, from, key!)),
+    ).toEqual(['x', 'root', 'y', 'y', 'x', 'x', 'x', 'y', null]);
   });
 });

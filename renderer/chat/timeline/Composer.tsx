@@ -221,7 +221,7 @@ function ComposerView(props: ComposerProps) {
   const canSend = (text.trim() !== '' || files.length > 0 || blocks.length > 0) && !busy && !props.isSending;
 
   return (
-    <div className={styles.composer} data-composer>
+    <div className={styles.composer} data-composer data-keep-clear="bottom">
       <div className={styles.composerBox}>
         {query !== null && options.length > 0 && (
           <ul className={styles.tagList} role="listbox" aria-label="대화방 태그">

@@ -6,7 +6,13 @@ import type { ProposalDecision } from '../../core/realtime/useVaneMonitoring';
 import { ALL_ANSWERS, type RoomActivity } from '../activity';
 import { clearMatches, FindLayer, occurrenceRanges, paintMatches, scrollRangeIntoView, type FindTarget } from '../find';
 import { MessageItem, type ReportTarget } from './MessageItem';
-import { commandLine, commandScrollTarget, lastCommandAbove, type ShownMessage } from './messageRules';
+import {
+  answerAnnouncement,
+  commandLine,
+  commandScrollTarget,
+  lastCommandAbove,
+  type ShownMessage,
+} from './messageRules';
 import { rowOffsets, visibleRange } from './windowing';
 import styles from './timeline.module.css';
 
@@ -134,7 +140,8 @@ export function Timeline(props: TimelineProps) {
     return rows;
   }, [agentRoom, shown]);
   const command = useMemo(() => {
-    const index = lastCommandAbove(commandRows, offsets, view.listTop, view.top);
+    // The strip above the scroller is the bar's own: a command counts once it leaves the scroller's top.
+    const index = lastCommandAbove(commandRows, offsets, view.listTop, view.top, 0);
     if (index < 0) return null;
     const row = commandRows[index];
     return { text: shown[row].content, top: view.listTop + offsets[row] };
@@ -230,27 +237,68 @@ export function Timeline(props: TimelineProps) {
   }, [find, keys, offsets, start, end, view.listTop]);
   useEffect(() => () => clearMatches(null), []);
 
+  // A follower stays at the bottom when the room kept for floating cards grows or shrinks.
+  const reserve = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const el = reserve.current;
+    if (!el || typeof ResizeObserver === 'undefined') return undefined;
+    const observer = new ResizeObserver(() => {
+      if (following.current) scrollToBottom();
+    });
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, [scrollToBottom]);
+
+  // A streamed answer is announced when it starts and when it is done, not token by token.
+  const [announced, setAnnounced] = useState<{ room: string; text: string; count: number } | null>(null);
+  const answers = useRef<{ room: string; seen: Map<string, boolean>; ready: boolean } | null>(null);
+  useEffect(() => {
+    if (answers.current?.room !== conversationId)
+      answers.current = { room: conversationId, seen: new Map(), ready: false };
+    if (props.isLoadingHistory) return;
+    const state = answers.current;
+    // What the loaded history already holds is not news.
+    const text = answerAnnouncement(state.seen, shown, state.ready);
+    state.ready = true;
+    if (text) setAnnounced((a) => ({ room: conversationId, text, count: (a?.count ?? 0) + 1 }));
+  }, [conversationId, shown, props.isLoadingHistory]);
+
   const allStopping = activity.stopping.has(ALL_ANSWERS);
   const empty = shown.length === 0 && !props.isLoadingHistory;
 
   return (
     <div className={styles.wrap}>
-      {agentRoom && command && (
-        <button
-          type="button"
-          className={styles.commandBar}
-          title={command.text}
-          data-command-bar
-          onClick={() => scroller.current?.scrollTo({ top: commandScrollTarget(command.top), behavior: 'smooth' })}
-        >
-          <span className={styles.commandLabel}>명령</span>
-          <span className={styles.commandText}>{commandText}</span>
-        </button>
+      {agentRoom && (
+        // The bar's 36 px are kept above the messages, so it never hides the top of one.
+        <div className={styles.commandStrip}>
+          {command && (
+            <button
+              type="button"
+              className={styles.commandBar}
+              title={command.text}
+              data-command-bar
+              onClick={() =>
+                scroller.current?.scrollTo({ top: commandScrollTarget(command.top, 0), behavior: 'smooth' })
+              }
+            >
+              <span className={styles.commandLabel}>명령</span>
+              <span className={styles.commandText}>{commandText}</span>
+            </button>
+          )}
+        </div>
       )}
+      <div className={styles.liveRegion} aria-live="polite" data-answer-announcer>
+        {announced?.room === conversationId ? <span key={announced.count}>{announced.text}</span> : null}
+      </div>
       <div
         ref={scroller}
         className={styles.scroller}
         onScroll={onScroll}
+        role="log"
+        aria-label="대화 내용"
+        // Answers stream token by token: the region above announces them instead.
+        aria-live="off"
+        tabIndex={0}
         data-timeline
         style={{ position: 'relative' }}
       >
@@ -294,6 +342,8 @@ export function Timeline(props: TimelineProps) {
             <span>입력 중...</span>
           </div>
         )}
+        {/* Room for approval cards floating at the bottom: the last message scrolls clear of them. */}
+        <div className={styles.reserve} ref={reserve} aria-hidden />
       </div>
     </div>
   );

@@ -171,3 +171,29 @@ export function lastCommandAbove(
 export function commandScrollTarget(offsetTop: number, barHeight = 36): number {
   return Math.max(0, offsetTop - barHeight - 4);
 }
+
+export const ANSWER_STARTED = '바네가 답을 쓰기 시작했어요.';
+export const ANSWER_FINISHED = '바네가 답을 마쳤어요.';
+
+/**
+ * What the live region says about agent answers, once when one starts and once
+ * when it completes; never while it streams. `seen` maps the ids already met to
+ * whether they were still in progress, and is updated in place. Messages present
+ * at the first look (`primed` false) are taken as they are, without a word.
+ */
+export function answerAnnouncement(
+  seen: Map<string, boolean>,
+  shown: readonly Pick<ShownMessage, 'id' | 'agentSide' | 'inProgress'>[],
+  primed: boolean,
+): string | null {
+  let said: string | null = null;
+  for (const s of shown) {
+    if (!s.agentSide) continue;
+    const before = seen.get(s.id);
+    seen.set(s.id, s.inProgress);
+    if (!primed) continue;
+    if (before === undefined && s.inProgress) said = ANSWER_STARTED;
+    else if (before === true && !s.inProgress) said = ANSWER_FINISHED;
+  }
+  return said;
+}

@@ -10,6 +10,9 @@ import {
   tagQuery,
 } from './composerRules';
 import {
+  ANSWER_FINISHED,
+  ANSWER_STARTED,
+  answerAnnouncement,
   commandLine,
   commandScrollTarget,
   createShownReader,
@@ -178,5 +181,27 @@ describe('sticky command bar', () => {
       const shifted = rows.map((row) => listTop + offsets[row]);
       expect(lastCommandAbove(rows, offsets, listTop, scrollTop)).toBe(currentCommandIndex(shifted, scrollTop));
     }
+  });
+});
+
+describe('answer announcements', () => {
+  const answer = (id: string, inProgress: boolean) => ({ id, agentSide: true, inProgress });
+  it('speaks once at the start and once at the end of a streamed answer, never per token', () => {
+    const seen = new Map<string, boolean>();
+    // The loaded history, an answer still streaming among it, is taken as it is.
+    expect(answerAnnouncement(seen, [answer('old', false), answer('live', true)], false)).toBeNull();
+    expect(answerAnnouncement(seen, [answer('old', false), answer('live', false)], true)).toBe(ANSWER_FINISHED);
+    const said = [
+      [answer('a', true)],
+      [answer('a', true)],
+      [answer('a', true)],
+      [answer('a', false)],
+      [answer('a', false)],
+    ].map((list) => answerAnnouncement(seen, list, true));
+    expect(said).toEqual([ANSWER_STARTED, null, null, ANSWER_FINISHED, null]);
+    // A finished answer that arrives whole, and the user's own messages, say nothing.
+    expect(
+      answerAnnouncement(seen, [answer('b', false), { id: 'c', agentSide: false, inProgress: true }], true),
+    ).toBeNull();
   });
 });

@@ -34,7 +34,14 @@ export function BoardBlock({ block }: { block: ViewBlock }) {
   else if (columns.length === 0) body = <EmptyState />;
   else
     body = (
-      <div className={styles.board}>
+      <div
+        className={styles.board}
+        // Columns side by side scroll sideways by design; the keyboard reaches them too.
+        tabIndex={0}
+        role="region"
+        aria-label={textOf(block.title) || '보드'}
+        data-scroll-x
+      >
         {columns.map((column, ci) => {
           const id = textOf(column.id);
           const own = cards.filter((card) => textOf(card.columnId) === id);

@@ -5,6 +5,7 @@ import {
   barGeometry,
   barsPath,
   CHART_HEIGHT,
+  chartSummary,
   CHART_WIDTH,
   gridValues,
   linePath,
@@ -54,13 +55,19 @@ function Legend({ series }: { series: ChartSeries[] }) {
   );
 }
 
-function XYChart({ series, kind }: { series: ChartSeries[]; kind: 'bar' | 'line' | 'area' }) {
+function XYChart({ series, kind, label }: { series: ChartSeries[]; kind: 'bar' | 'line' | 'area'; label: string }) {
   const top = topValue(series);
   const count = series[0].points.length;
   const every = xLabelEvery(count);
   const bars = kind === 'bar' ? barGeometry(count, series.length) : null;
   return (
-    <svg className={styles.chart} viewBox={`0 0 ${CHART_WIDTH} ${CHART_HEIGHT}`} role="img" data-chart={kind}>
+    <svg
+      className={styles.chart}
+      viewBox={`0 0 ${CHART_WIDTH} ${CHART_HEIGHT}`}
+      role="img"
+      aria-label={label}
+      data-chart={kind}
+    >
       {gridValues(top).map((value, i) => {
         const y = PLOT_BASE - (i / 2) * PLOT_HEIGHT;
         return (
@@ -123,11 +130,18 @@ function XYChart({ series, kind }: { series: ChartSeries[]; kind: 'bar' | 'line'
   );
 }
 
-function PieChart({ series, donut }: { series: ChartSeries; donut: boolean }) {
+function PieChart({ series, donut, label }: { series: ChartSeries; donut: boolean; label: string }) {
   const slices = pieSlices(series.points, donut);
   return (
     <div className={styles.pie}>
-      <svg width={PIE_SIZE} height={PIE_SIZE} viewBox={`0 0 ${PIE_SIZE} ${PIE_SIZE}`} role="img" data-chart="pie">
+      <svg
+        width={PIE_SIZE}
+        height={PIE_SIZE}
+        viewBox={`0 0 ${PIE_SIZE} ${PIE_SIZE}`}
+        role="img"
+        aria-label={label}
+        data-chart="pie"
+      >
         {slices.map((slice, i) => (slice.path ? <path key={i} d={slice.path} fill={slice.color} /> : null))}
       </svg>
       <div className={styles.legend} style={{ flexDirection: 'column', gap: 4 }}>
@@ -147,16 +161,18 @@ export function ChartBlock({ block }: { block: ViewBlock }) {
   const title = textOf(block.title);
   const series = useMemo(() => toSeries(list, title), [list, title]);
   const kind = chartKind(block);
+  const label = useMemo(() => chartSummary(series, title, (n) => formatValue(n, 'number')), [series, title]);
   let body;
   if (loading) body = <Spinner />;
   else if (error) body = <p className={styles.error}>{error}</p>;
   else if (series.length === 0 || series[0].points.length === 0)
     body = <p className={styles.muted}>표시할 데이터가 없어요.</p>;
-  else if (kind === 'pie' || kind === 'donut') body = <PieChart series={series[0]} donut={kind === 'donut'} />;
+  else if (kind === 'pie' || kind === 'donut')
+    body = <PieChart series={series[0]} donut={kind === 'donut'} label={label} />;
   else
     body = (
       <>
-        <XYChart series={series} kind={kind} />
+        <XYChart series={series} kind={kind} label={label} />
         <Legend series={series} />
       </>
     );

@@ -1,6 +1,6 @@
 import { useMemo, useState, type CSSProperties } from 'react';
 import { BlockFrame, EmptyState, Spinner } from './BlockFrame';
-import { isRecord } from './record';
+import { isRecord, textOf } from './record';
 import { useRenderer } from './rendererContext';
 import { cellValue, columnAlign, isTotalRow, rowContext, tableColumns } from './table';
 import type { ViewBlock } from './types';
@@ -44,6 +44,10 @@ export function TableBlock({ block }: { block: ViewBlock }) {
     body = (
       <div
         className={styles.tableScroll}
+        // A scrolled table is reached and moved with the keyboard too.
+        tabIndex={0}
+        role="region"
+        aria-label={textOf(block.title) || '표'}
         onScroll={windowed ? (event) => setScrollTop(event.currentTarget.scrollTop) : undefined}
       >
         <table className={styles.table}>

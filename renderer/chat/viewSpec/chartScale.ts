@@ -180,3 +180,17 @@ export function pieSlices(points: readonly ChartPoint[], donut: boolean): PieSli
     return { x: p.x, y: p.y, path, color };
   });
 }
+
+/** Longest run of points read out for a chart; beyond it the summary says how many more there are. */
+const SPOKEN_POINTS = 12;
+
+/** What a screen reader says for a chart: each series with its first points and values. */
+export function chartSummary(series: readonly ChartSeries[], title: string, format: (n: number) => string): string {
+  const parts = series.map((s) => {
+    const shown = s.points.slice(0, SPOKEN_POINTS).map((p) => `${p.x} ${format(p.y)}`);
+    const rest = s.points.length - shown.length;
+    const name = series.length > 1 || !title ? `${s.name}: ` : '';
+    return `${name}${shown.join(', ')}${rest > 0 ? ` 외 ${rest}개` : ''}`;
+  });
+  return `${title ? `${title} 차트. ` : '차트. '}${parts.join('. ')}`;
+}

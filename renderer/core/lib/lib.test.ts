@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { ApiError } from '../api';
-import { asFiniteNumber, asText, createLatestGuard, userFacingError, UserFacingError } from '.';
+import { asFiniteNumber, asText, createLatestGuard, floatingInsets, userFacingError, UserFacingError } from '.';
 
 describe('userFacingError', () => {
   it.each([
@@ -68,5 +68,40 @@ describe('createLatestGuard', () => {
     guard.cancel();
     expect([first.signal.aborted, first.isCurrent()]).toEqual([true, false]);
     expect(guard.next().isCurrent()).toBe(true);
+  });
+});
+
+describe('floatingInsets', () => {
+  const box = (kind: string, left: number, top: number, right: number, bottom: number) => ({
+    kind,
+    left,
+    top,
+    right,
+    bottom,
+  });
+  it.each([
+    ['nothing to avoid', [], { right: 0, bottom: 0, centre: 500 }],
+    // The composer spans the centre column: layers sit above it, centred on it.
+    ['the composer', [box('bottom', 320, 880, 1000, 1000)], { right: 0, bottom: 120, centre: 660 }],
+    // A room panel docked at the right edge pushes layers left of it; the composer ends at its edge.
+    [
+      'a docked panel and the composer',
+      [box('side', 700, 36, 1000, 1000), box('bottom', 320, 880, 700, 1000)],
+      { right: 300, bottom: 120, centre: 510 },
+    ],
+    // A panel not at the right edge, or hidden (no size), moves nothing.
+    [
+      'a panel away from the edge',
+      [box('side', 200, 0, 400, 1000), box('side', 0, 0, 0, 0)],
+      { right: 0, bottom: 0, centre: 500 },
+    ],
+    // A composer wholly behind a sheet is not drawn on: only the sheet counts.
+    [
+      'a composer under a sheet',
+      [box('side', 400, 0, 1000, 1000), box('bottom', 500, 900, 900, 1000)],
+      { right: 600, bottom: 0, centre: 200 },
+    ],
+  ])('%s', (_, boxes, expected) => {
+    expect(floatingInsets(boxes, 1000, 1000)).toEqual(expected);
   });
 });

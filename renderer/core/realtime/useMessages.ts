@@ -7,6 +7,7 @@ import { useSocket } from './useSocket';
 import { whenConnected } from './connection';
 import { useReconnected } from './useReconnected';
 import { asRecord, isAbort, useLatestGuard } from '../lib';
+import { useChatStore } from '../stores/useChatStore';
 
 // How long a send waits for a connection that is coming back.
 const SEND_WAIT_MS = 5000;
@@ -68,6 +69,8 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
         setFull(Array.isArray(answer) && answer.length >= limit ? loadKey : null);
         const merged = applyUpdates(history, buffer.current?.room === room ? buffer.current.updates : []);
         setState({ room, list: merged });
+        // Reading a room's messages marks it read at the service: the list takes its new counts.
+        useChatStore.getState().refreshConversationsSoon();
       })
       .catch((error: unknown) => {
         if (isAbort(error) || !ticket.isCurrent()) return;

@@ -1,6 +1,6 @@
 import { ArrowLeft, Loader2 } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { useLatestGuard } from '../../core/lib';
+import { useEscapeKey, useLatestGuard } from '../../core/lib';
 import { originLabel, studioApi, type Category, type KnowledgeCard } from '../records';
 import { KnowledgeCardDialog } from './CardDetailDialog';
 import styles from './styles';
@@ -20,6 +20,7 @@ export function DomainPanel(props: {
   onShowSource: (sourceId: string) => void;
 }) {
   const { category, teamId, onClose, onShowSource } = props;
+  useEscapeKey(onClose);
   const [cards, setCards] = useState<KnowledgeCard[] | null>(null);
   const [filter, setFilter] = useState<Filter>('all');
   const [openCard, setOpenCard] = useState<string | null>(null);
@@ -39,7 +40,7 @@ export function DomainPanel(props: {
   return (
     <>
       <div className={styles.sheetBackdrop} onClick={onClose} />
-      <aside className={styles.sheet} aria-label={category.name}>
+      <aside className={styles.sheet} aria-label={category.name} data-sheet data-keep-clear="side">
         <div className={styles.sheetHead}>
           <button type="button" className={styles.ghost} aria-label="닫기" onClick={onClose}>
             <ArrowLeft size={18} />

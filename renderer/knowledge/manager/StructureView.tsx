@@ -1,5 +1,6 @@
 import { Loader2, ShieldCheck } from 'lucide-react';
 import type { ReactNode } from 'react';
+import { useEscapeKey } from '../../core/lib';
 import { sourceLabel, type KnowledgeCard } from '../records';
 import { sourceIcon } from './CardList';
 import type { KnowledgeStructure } from './knowledgeApi';
@@ -32,6 +33,8 @@ export function StructureView(props: {
   renderExpanded: (card: KnowledgeCard) => ReactNode;
 }) {
   const { structure, selection } = props;
+  const { onSelect } = props;
+  useEscapeKey(() => onSelect(null), selection !== null);
   if (!structure)
     return (
       <div className={styles.center}>
@@ -116,7 +119,7 @@ export function StructureView(props: {
       {selection && (
         <>
           <div className={styles.sheetBackdrop} onClick={() => props.onSelect(null)} />
-          <aside className={styles.sheet} aria-label="연결된 지식">
+          <aside className={styles.sheet} aria-label="연결된 지식" data-sheet data-keep-clear="side">
             <h3 className={styles.sectionTitle}>
               「{selection.name}」{HEADING[selection.kind]} {picked.length}건
             </h3>

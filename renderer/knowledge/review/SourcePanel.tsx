@@ -12,7 +12,7 @@ import {
 } from 'lucide-react';
 import { useCallback, useEffect, useState } from 'react';
 import { openExternal } from '../../core/bridge';
-import { isAbort, useLatestGuard, userFacingError } from '../../core/lib';
+import { isAbort, useEscapeKey, useLatestGuard, userFacingError } from '../../core/lib';
 import { isInProgress, kindLabel, relativeTime, studioApi, type SourceCard, type SourceDetail } from '../records';
 import { knowledgeBaseStyles as styles } from '../records';
 import { answerLabel, awaitsReview, buildCorrection } from './reviewRules';
@@ -95,6 +95,7 @@ function CardRow({ card, onChanged }: { card: SourceCard; onChanged: () => void 
 
 /** What the Vane understood from one taught source, with answers, corrections and card review. */
 export function SourcePanel({ sourceId, version, onChanged, onClose, onGoChat }: SourcePanelProps) {
+  useEscapeKey(onClose);
   const [source, setSource] = useState<SourceDetail | null>(null);
   const [loadError, setLoadError] = useState('');
   const [answers, setAnswers] = useState<string[]>([]);
@@ -186,7 +187,7 @@ export function SourcePanel({ sourceId, version, onChanged, onClose, onGoChat }:
   return (
     <>
       <div className={styles.sheetBackdrop} onClick={onClose} />
-      <aside className={styles.sheet} aria-label="바네가 이해한 내용">
+      <aside className={styles.sheet} aria-label="바네가 이해한 내용" data-sheet data-keep-clear="side">
         <div className={styles.sheetHead}>
           <button type="button" className={styles.ghost} aria-label="닫기" onClick={onClose}>
             <ArrowLeft size={18} />

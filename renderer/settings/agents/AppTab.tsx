@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { isDesktopHost, openExternal } from '../../core/bridge';
+import { hostShell, isDesktopHost, openExternal } from '../../core/bridge';
 import { notificationsEnabled, setNotificationsEnabled } from '../../core/notifications';
 import { useAuthStore } from '../../core/session/useAuthStore';
 import { INTERFACE_VERSION } from '../../core/config/appInfo';
@@ -63,6 +63,19 @@ function AppInfoCard() {
   const [copied, setCopied] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
+  // The host's own version beside the interface's: a problem report names both.
+  const [hostVersion, setHostVersion] = useState<string | null>(null);
+  useEffect(() => {
+    if (!hostShell.available()) return undefined;
+    let live = true;
+    hostShell
+      .appVersion()
+      .then((version) => live && setHostVersion(version))
+      .catch(() => live && setHostVersion(''));
+    return () => {
+      live = false;
+    };
+  }, []);
 
   const copy = async () => {
     try {
@@ -82,6 +95,18 @@ function AppInfoCard() {
         <span className={kit.grow}>앱 버전</span>
         <span>
           {company.serviceName} Desktop {INTERFACE_VERSION}
+        </span>
+      </div>
+      <div className={kit.row} data-host-version>
+        <span className={kit.grow}>실행 중인 데스크톱 앱</span>
+        <span>
+          {!hostShell.available()
+            ? '브라우저에서 실행 중'
+            : hostVersion === null
+              ? '확인하는 중…'
+              : hostVersion
+                ? hostVersion
+                : '버전을 읽지 못했어요'}
         </span>
       </div>
       <div className={kit.row}>

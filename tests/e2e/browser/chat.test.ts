@@ -51,6 +51,8 @@ async function until<T>(read: () => T | Promise<T>, ok: (value: T) => boolean, w
   throw new Error(`timed out: ${what}`);
 }
 
+const tokenOf = async (page: Page) => (await localStorageOf(page)).authToken;
+
 async function openRoom(page: Page, name: string) {
   await row(page, name).click();
   await header(page).getByText(name, { exact: true }).first().waitFor();
@@ -115,9 +117,97 @@ describe('room list and opening rooms', () => {
   });
 });
 
+describe('keyboard and unread counts', () => {
+  it('makes the room list one tab stop that the arrow keys move through, windowed rows included', async () => {
+    const page = await signedIn({ selectedChatId: 'c-minji' });
+    // Short enough that the list draws only some of its rows.
+    await page.setViewportSize({ width: 1100, height: 420 });
+    const list = page.locator('[data-room-list]');
+    const focused = () => page.evaluate(() => (document.activeElement as HTMLElement | null)?.dataset.navKey ?? null);
+    // From the search field, past the channel section, into the list.
+    await page.getByLabel('채팅 검색').focus();
+    for (let i = 0; i < 3 && (await focused()) === null; i++) await page.keyboard.press('Tab');
+    assert.equal(await list.locator('[tabindex="0"]').count(), 1, 'one tab stop in the list');
+    assert.equal(await focused(), 'c-minji', 'the open room is the tab stop');
+    await page.keyboard.press('End');
+    const last = await until(focused, (key) => key !== null && key !== 'c-minji', 'End moves to the last entry');
+    await page.keyboard.press('Home');
+    await until(focused, (key) => key !== last, 'Home moves back to the first entry');
+    await page.keyboard.press('ArrowDown');
+    const second = await until(focused, (key) => key !== null, 'ArrowDown moves one entry');
+    await page.keyboard.press('Enter');
+    await until(
+      () => localStorageOf(page).then((s) => s.selectedChatId),
+      (id) => id === second,
+      'Enter opens the focused room',
+    );
+    // Tab leaves the list in one step.
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), null, 'Tab leaves the list');
+    await page.getByRole('button', { name: '새 채팅 시작' }).click();
+    await page.getByRole('menuitem', { name: /새 채팅방/ }).waitFor();
+    await page.keyboard.press('Escape');
+    await page.getByRole('menuitem', { name: /새 채팅방/ }).waitFor({ state: 'detached' });
+    await page.context().close();
+  });
+
+  it('holds a reorder while a pointer is pressed on the list, so the press opens the room it began on', async () => {
+    const page = await signedIn({ selectedChatId: 'c-dal' });
+    const order = () =>
+      page.locator('[data-room-row]').evaluateAll((rows) => rows.map((r) => r.getAttribute('data-room-row')));
+    const before = await order();
+    assert.notEqual(before[0], 'c-dal', 'the room that will move up starts lower');
+    const top = await page.locator(`[data-room-row="${before[0]}"]`).boundingBox();
+    assert.ok(top, 'the first row is drawn');
+    // The send moves 달 to the top once the list reloads; the pointer is down on the first row meanwhile.
+    const reloaded = page.waitForResponse(
+      (r) => new URL(r.url()).pathname === '/api/conversations' && r.request().method() === 'GET',
+    );
+    await composer(page).fill('순서 확인');
+    await composer(page).press('Enter');
+    await page.mouse.move(top.x + top.width / 2, top.y + top.height / 2);
+    await page.mouse.down();
+    await reloaded;
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    assert.deepEqual(await order(), before, 'nothing moves under the pressed pointer');
+    await page.mouse.up();
+    await until(
+      () => localStorageOf(page).then((s) => s.selectedChatId),
+      (id) => id === before[0],
+      'the pressed room opens',
+    );
+    await until(order, (ids) => ids[0] === 'c-dal', 'the list takes its new order after the release');
+    await page.context().close();
+  });
+
+  it('clears a room’s unread badge once its messages are read', async () => {
+    const page = await signedIn({ selectedChatId: 'c-minji' });
+    const badge = row(page, '프로젝트 팀').getByText('2', { exact: true });
+    await badge.waitFor();
+    await openRoom(page, '프로젝트 팀');
+    await badge.waitFor({ state: 'detached' });
+    const listed = await fetch(`${h.service.apiUrl}conversations`, {
+      headers: { Authorization: `Bearer ${await tokenOf(page)}` },
+    });
+    const team = ((await listed.json()) as { id: string; unreadCount: number }[]).find((c) => c.id === 'c-team');
+    assert.equal(team?.unreadCount, 0, 'the service counts the room read');
+    // Its connection stays in 프로젝트 팀 otherwise, which later tests wait on for their own page.
+    await page.context().close();
+  });
+});
+
 describe('agent answers', () => {
   it('streams an answer with its steps, knowledge chips and browser frame', async () => {
     const page = await signedIn({ selectedChatId: 'c-hana' });
+    // Everything the answer's live region says, in order.
+    await page.evaluate(() => {
+      const said: string[] = [];
+      (window as unknown as { said: string[] }).said = said;
+      new MutationObserver(() => {
+        const text = document.querySelector('[data-answer-announcer]')?.textContent ?? '';
+        if (text && said.at(-1) !== text) said.push(text);
+      }).observe(document.body, { childList: true, subtree: true, characterData: true });
+    });
     // Held after its first step, so the live states stay on screen until the test has seen them.
     const release = h.service.hooks.holdAgent();
     await composer(page).fill('인사말을 고쳐 줘');
@@ -131,6 +221,13 @@ describe('agent answers', () => {
 
     await stream.getByText(/^\d+단계 작업/).waitFor({ timeout: 15_000 });
     await page.getByRole('button', { name: '전송' }).waitFor();
+    // Announced once at the start and once at the end, however many pieces streamed in between.
+    await page.locator('[data-answer-announcer]').getByText('바네가 답을 마쳤어요.').waitFor();
+    assert.deepEqual(await page.evaluate(() => (window as unknown as { said: string[] }).said), [
+      '바네가 답을 쓰기 시작했어요.',
+      '바네가 답을 마쳤어요.',
+    ]);
+    assert.equal(await page.getByRole('log', { name: '대화 내용' }).getAttribute('aria-live'), 'off');
     const knowledge = page.locator('[data-knowledge-used]').last();
     assert.deepEqual(await knowledge.getByRole('button').allTextContents(), ['보고서 작성 규칙', '배포 절차']);
     // Done: the list is closed until the user opens it.
@@ -282,7 +379,7 @@ describe('room tabs', () => {
       'new tab in the bar',
     );
     const created = await until(
-      () => page.locator('[data-room-tab][aria-selected="true"]').getAttribute('data-room-tab'),
+      () => page.locator('[data-room-tab][aria-current="page"]').getAttribute('data-room-tab'),
       (id) => id !== null && !id.startsWith('c-hana'),
       'new tab open',
     );
@@ -303,7 +400,7 @@ describe('room tabs', () => {
       (n) => n === 3,
       'tab closed',
     );
-    await page.locator('[data-room-tab="c-hana"][aria-selected="true"]').waitFor();
+    await page.locator('[data-room-tab="c-hana"][aria-current="page"]').waitFor();
   });
 });
 
