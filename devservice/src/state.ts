@@ -1,4 +1,5 @@
 import { seedSlices, type Slices } from './areas/index.ts';
+import type { AreaContext } from './context.ts';
 import type { InboundEvent } from './records.ts';
 import { seedWorld, type DemoCredentials } from './seed.ts';
 
@@ -44,4 +45,10 @@ export class ServiceState implements Slices {
     this.inboundEvents.push(event);
     if (this.inboundEvents.length > MAX_INBOUND_EVENTS) this.inboundEvents.shift();
   }
+}
+
+/** Shared by the HTTP routes, the real-time handlers and the test hooks; each area sees its own slices of it. */
+export interface ServiceContext extends AreaContext<ServiceState> {
+  /** Replaced on reset, so always read it at the moment of use. */
+  state: ServiceState;
 }
