@@ -47,7 +47,7 @@ export class ServiceState implements Slices {
   }
 }
 
-/** Shared by the HTTP routes, the real-time handlers and the test hooks; each area sees its own slices of it. */
+/** The whole service's context, built in index.ts; each area and the real-time side see only their slices of it. */
 export interface ServiceContext extends AreaContext<ServiceState> {
   /** Replaced on reset, so always read it at the moment of use. */
   state: ServiceState;
