@@ -1,6 +1,8 @@
 import { randomUUID } from 'node:crypto';
 import type { ApprovalDesk } from './approvals.ts';
-import { nowText, sleep, type ServiceContext } from './context.ts';
+import type { RoomsSlice } from './areas/roomsSlice.ts';
+import type { SettingsSlice } from './areas/settingsSlice.ts';
+import { nowText, sleep, type AreaContext } from './context.ts';
 import { publicMessage, type ActivityEvent, type ConversationRecord, type MessageRecord } from './records.ts';
 import { BROWSER_FRAME_JPEG } from './browserFrame.ts';
 import { AGENT_SENDER_ID } from './seed.ts';
@@ -48,7 +50,8 @@ export class ScriptedAgent {
   private readonly running = new Map<string, { messageId: string; stop: AbortController }>();
 
   constructor(
-    private readonly ctx: ServiceContext,
+    /** The rooms it writes in, and the agents whose names it signs with. */
+    private readonly ctx: AreaContext<{ rooms: RoomsSlice; settings: SettingsSlice }>,
     private readonly approvals: ApprovalDesk,
   ) {}
 

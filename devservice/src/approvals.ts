@@ -1,5 +1,6 @@
 import { randomUUID } from 'node:crypto';
-import { nowText, type ServiceContext } from './context.ts';
+import type { TasksSlice } from './areas/tasksSlice.ts';
+import { nowText, type AreaContext } from './context.ts';
 import type { ApprovalRecord, ApprovalStatus } from './records.ts';
 
 export interface DecisionOutcome {
@@ -20,7 +21,7 @@ interface Waiter {
 export class ApprovalDesk {
   private readonly waiters = new Map<string, Waiter>();
 
-  constructor(private readonly ctx: ServiceContext) {}
+  constructor(private readonly ctx: AreaContext<{ tasks: TasksSlice }>) {}
 
   /** Raises a request for the user and resolves once it is decided or expires. */
   request(input: Omit<ApprovalRecord, 'requestId' | 'createdAt' | 'status'>): {

@@ -1,5 +1,3 @@
-import type { ServiceState } from './state.ts';
-
 /** Pushes events to connected clients; implemented over the Socket.IO server. */
 export interface Broadcast {
   toUser(userId: string, event: string, payload: unknown): void;
@@ -15,10 +13,14 @@ export interface Timings {
   knowledgeDelayMs: number;
 }
 
-/** Shared by the HTTP routes, the real-time handlers and the test hooks. */
-export interface ServiceContext {
+/**
+ * What an area, the scripted agent or the approval desk works with: the slices
+ * of state it reads (S) and the shared means. The whole state is composed only
+ * in state.ts.
+ */
+export interface AreaContext<S> {
   /** Replaced on reset, so always read it at the moment of use. */
-  state: ServiceState;
+  readonly state: S;
   readonly broadcast: Broadcast;
   readonly timings: Timings;
   /** Lets tests hold the scripted agent between two steps. */

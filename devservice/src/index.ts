@@ -3,7 +3,7 @@ import { createServer, type IncomingMessage, type ServerResponse } from 'node:ht
 import type { AddressInfo, Socket } from 'node:net';
 import { ScriptedAgent } from './agent.ts';
 import { ApprovalDesk } from './approvals.ts';
-import { conversationRoom, Gate, userRoom, type ServiceContext } from './context.ts';
+import { conversationRoom, Gate, userRoom } from './context.ts';
 import { serveInterface, serveUpdates } from './files.ts';
 import { handleHookRequest, type DevServiceHooks } from './hooks.ts';
 import { buildRoutes } from './areas/index.ts';
@@ -17,10 +17,10 @@ import {
   sendError,
 } from './http/httpUtil.ts';
 import { RequestLog } from './http/requestLog.ts';
-import { handleApi } from './http/routes.ts';
+import { handleApi, type SignedIn } from './http/routes.ts';
 import { createSocketServer, RealtimeHub, socketBroadcast } from './realtime.ts';
 import { DEFAULT_DEMO_CREDENTIALS } from './seed.ts';
-import { ServiceState } from './state.ts';
+import { ServiceState, type ServiceContext } from './state.ts';
 
 export type { DevServiceHooks } from './hooks.ts';
 export type { ClientErrorRecord, InboundEvent, UploadRecord } from './records.ts';
@@ -108,6 +108,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
   const agent = new ScriptedAgent(ctx, approvals);
   const hub = new RealtimeHub(io, ctx, agent, approvals);
   const routes = buildRoutes({ ctx, approvals, agent });
+  const signedIn: SignedIn = (token) => ctx.state.session.userForToken(token);
   const demoAccount = ctx.state.session.accounts[0];
   const demo = { id: demoAccount.id, email: credentials.email, password: credentials.password };
   let base = '';
@@ -158,7 +159,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
       return;
     }
     if (url.pathname.startsWith('/api/')) {
-      if (!(await handleApi(ctx, routes, req, res, url))) throw new HttpError(404, MESSAGES.notFound);
+      if (!(await handleApi(signedIn, routes, req, res, url))) throw new HttpError(404, MESSAGES.notFound);
       return;
     }
     if (options.updatesDir && url.pathname.startsWith('/updates/')) {
@@ -177,7 +178,7 @@ export async function startDevService(options: DevServiceOptions = {}): Promise<
     const url = new URL(req.url ?? '/', base || 'http://127.0.0.1');
     if (url.pathname === '/__dev' || url.pathname.startsWith('/__dev/')) return;
     // The user is looked up when the request arrives: a refresh retires its own token.
-    const userId = ctx.state.session.userForToken(bearerToken(req))?.id ?? null;
+    const userId = signedIn(bearerToken(req))?.id ?? null;
     res.once('finish', () =>
       requestLog.add({
         at: new Date().toISOString(),

@@ -3,9 +3,11 @@ import type { Server as HttpServer } from 'node:http';
 import { Server, type DefaultEventsMap, type Socket } from 'socket.io';
 import type { ApprovalDesk } from './approvals.ts';
 import type { ScriptedAgent } from './agent.ts';
-import { conversationRoom, nowText, userRoom, type Broadcast, type ServiceContext } from './context.ts';
+import type { RoomsSlice } from './areas/roomsSlice.ts';
+import type { SessionSlice } from './areas/session.ts';
+import { conversationRoom, nowText, userRoom, type AreaContext, type Broadcast } from './context.ts';
 import { CORS_ALLOWED_HEADERS, isAllowedOrigin } from './http/httpUtil.ts';
-import { publicMessage, type MessageRecord } from './records.ts';
+import { publicMessage, type InboundEvent, type MessageRecord } from './records.ts';
 
 interface SocketData {
   userId: string | null;
@@ -80,13 +82,20 @@ interface PendingPcCommand {
   timer: NodeJS.Timeout;
 }
 
+/** The slices the real-time side reads, and where it records what clients send. */
+interface RealtimeState {
+  session: SessionSlice;
+  rooms: RoomsSlice;
+  recordInbound(event: InboundEvent): void;
+}
+
 /** The real-time side of the stand-in: rooms, messages, typing, approvals and PC commands. */
 export class RealtimeHub {
   private readonly pendingPc = new Map<string, PendingPcCommand>();
 
   constructor(
     private readonly io: Server,
-    private readonly ctx: ServiceContext,
+    private readonly ctx: AreaContext<RealtimeState>,
     private readonly agent: ScriptedAgent,
     private readonly approvals: ApprovalDesk,
   ) {

@@ -1,4 +1,5 @@
 import { seedSlices, type Slices } from './areas/index.ts';
+import type { AreaContext } from './context.ts';
 import type { InboundEvent } from './records.ts';
 import { seedWorld, type DemoCredentials } from './seed.ts';
 
@@ -44,4 +45,10 @@ export class ServiceState implements Slices {
     this.inboundEvents.push(event);
     if (this.inboundEvents.length > MAX_INBOUND_EVENTS) this.inboundEvents.shift();
   }
+}
+
+/** The whole service's context, built in index.ts; each area and the real-time side see only their slices of it. */
+export interface ServiceContext extends AreaContext<ServiceState> {
+  /** Replaced on reset, so always read it at the moment of use. */
+  state: ServiceState;
 }

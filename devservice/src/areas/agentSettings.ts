@@ -1,10 +1,11 @@
 import { randomUUID } from 'node:crypto';
-import type { ServiceContext } from '../context.ts';
+import type { AreaContext } from '../context.ts';
 import { HttpError, readJsonRecord, sendEmpty, sendJson } from '../http/httpUtil.ts';
 import { requireUser, route, type Route, type RouteInput } from '../http/routes.ts';
 import { optionalText, requireOneOf, requireText } from '../http/validators.ts';
 import type { VaneRecord } from '../records.ts';
-import type { RuntimeProfileRecord } from './settings.ts';
+import type { RuntimeProfileRecord, SettingsSlice } from './settingsSlice.ts';
+import type { TeamsSlice } from './teams.ts';
 
 // The settings routes of the agents area: cloud runs, models, AI accounts,
 // run-time profiles and the account plan. Canned answers, kept in memory.
@@ -16,6 +17,12 @@ const TEXT = {
   badKey: 'API 키 형식이 올바르지 않아요.',
   onePc: '내 PC 실행 환경은 하나만 만들 수 있어요.',
 } as const;
+
+/** The slices the agent settings read: the agents, and the teams whose roles decide the rights on team agents. */
+export interface AgentSettingsState {
+  settings: SettingsSlice;
+  teams: TeamsSlice;
+}
 
 const PROVIDERS = ['claude', 'gpt', 'gemini'] as const;
 
@@ -29,7 +36,7 @@ const SERVICE_MODELS: Record<string, { id: string; name: string; desc: string }[
 };
 
 /** The agent with the user's rights on it, as the settings read it. */
-export function describeVane(ctx: ServiceContext, vane: VaneRecord, userId: string) {
+export function describeVane(ctx: AreaContext<AgentSettingsState>, vane: VaneRecord, userId: string) {
   const { ownerId: _owner, ...wire } = vane;
   const run = ctx.state.settings.cloudRuns.get(vane.id);
   const rights = vane.teamId
@@ -42,14 +49,14 @@ export function describeVane(ctx: ServiceContext, vane: VaneRecord, userId: stri
   return { ...wire, ...rights, selectedContainerTier: run?.tier ?? null };
 }
 
-function ownAgent(ctx: ServiceContext, input: RouteInput): VaneRecord {
+function ownAgent(ctx: AreaContext<{ settings: SettingsSlice }>, input: RouteInput): VaneRecord {
   const user = requireUser(input);
   const vane = ctx.state.settings.vane(input.params.id);
   if (!vane || vane.ownerId !== user.id) throw new HttpError(404, TEXT.noAgent);
   return vane;
 }
 
-function ownProfile(ctx: ServiceContext, input: RouteInput): RuntimeProfileRecord {
+function ownProfile(ctx: AreaContext<{ settings: SettingsSlice }>, input: RouteInput): RuntimeProfileRecord {
   const user = requireUser(input);
   const profile = ctx.state.settings.runtimeProfiles.find((p) => p.id === input.params.id && p.ownerId === user.id);
   if (!profile) throw new HttpError(404, TEXT.noProfile);
@@ -60,7 +67,7 @@ function profileWire({ ownerId: _owner, ...wire }: RuntimeProfileRecord) {
   return wire;
 }
 
-export function agentSettingsRoutes(ctx: ServiceContext): Route[] {
+export function agentSettingsRoutes(ctx: AreaContext<AgentSettingsState>): Route[] {
   return [
     route('GET /api/vanes/:id/container-status', (input) => {
       const vane = ownAgent(ctx, input);

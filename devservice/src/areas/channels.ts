@@ -1,11 +1,10 @@
 import { randomUUID } from 'node:crypto';
 import { HttpError, readJsonRecord, sendEmpty, sendJson } from '../http/httpUtil.ts';
 import { requireUser, route, type RouteInput } from '../http/routes.ts';
-import type { ServiceState } from '../state.ts';
 import { intParam, isRecord, optionalText, requireText } from '../http/validators.ts';
 import { SEED_IDS, type SeedWorld } from '../seed.ts';
-import { defineArea } from './area.ts';
-import { describeConversation } from './rooms.ts';
+import { defineArea, type AreaDeps } from './area.ts';
+import { describeConversation, type RoomListState } from './rooms.ts';
 
 /** A public inquiry desk; its inquiries are rooms (rooms area) carrying its channelId. */
 export interface ChannelRecord {
@@ -50,7 +49,12 @@ function seedChannels(_world: SeedWorld): ChannelsSlice {
   ]);
 }
 
-function ownChannel(state: ServiceState, input: RouteInput): ChannelRecord {
+/** The slices the channels area reads: its own and those of the inquiry rooms it lists. */
+interface ChannelsState extends RoomListState {
+  channels: ChannelsSlice;
+}
+
+function ownChannel(state: { channels: ChannelsSlice }, input: RouteInput): ChannelRecord {
   const user = requireUser(input);
   const channel = state.channels.channel(input.params.id);
   if (!channel || channel.ownerId !== user.id) throw new HttpError(404, TEXT.noChannel);
@@ -64,7 +68,7 @@ function wire({ ownerId: _owner, ...channel }: ChannelRecord) {
 export const channelsArea = defineArea({
   name: 'channels',
   seed: seedChannels,
-  routes: ({ ctx }) => [
+  routes: ({ ctx }: AreaDeps<ChannelsState>) => [
     route('GET /api/channels', (input) => {
       const user = requireUser(input);
       const { state } = ctx;

@@ -4,8 +4,8 @@ import { optionalText, requireOneOf, requireText } from '../http/validators.ts';
 import { requireUser, route, type RouteInput } from '../http/routes.ts';
 import type { SeedWorld } from '../seed.ts';
 import { SEED_IDS } from '../seed.ts';
-import type { ServiceState } from '../state.ts';
-import { defineArea } from './area.ts';
+import { defineArea, type AreaDeps } from './area.ts';
+import type { SettingsSlice } from './settingsSlice.ts';
 
 /** A data source connected to one agent. Stored keys never leave the stand-in: only hasToken does. */
 export interface ConnectionRecord {
@@ -134,7 +134,7 @@ function seedDataSources(_world: SeedWorld): DataSourcesSlice {
   return new DataSourcesSlice(connections, catalog);
 }
 
-function ownVane(state: ServiceState, input: RouteInput): string {
+function ownVane(state: { settings: SettingsSlice }, input: RouteInput): string {
   const user = requireUser(input);
   const vane = state.settings.vane(input.params.vaneId);
   if (!vane || vane.ownerId !== user.id) throw new HttpError(404, TEXT.noVane);
@@ -144,7 +144,7 @@ function ownVane(state: ServiceState, input: RouteInput): string {
 export const dataSourcesArea = defineArea({
   name: 'dataSources',
   seed: seedDataSources,
-  routes: ({ ctx }) => [
+  routes: ({ ctx }: AreaDeps<{ dataSources: DataSourcesSlice; settings: SettingsSlice }>) => [
     route('GET /api/vanes/:vaneId/mcp', (input) => {
       const vaneId = ownVane(ctx.state, input);
       sendJson(input.res, 200, {

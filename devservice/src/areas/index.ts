@@ -5,10 +5,13 @@ import { channelsArea, type ChannelsSlice } from './channels.ts';
 import { dataSourcesArea, type DataSourcesSlice } from './dataSources.ts';
 import { knowledgeArea, type KnowledgeSlice } from './knowledge/index.ts';
 import { moderationArea, type ModerationSlice } from './moderation.ts';
-import { roomsArea, type RoomsSlice } from './rooms.ts';
+import { roomsArea } from './rooms.ts';
+import type { RoomsSlice } from './roomsSlice.ts';
 import { sessionArea, type SessionSlice } from './session.ts';
-import { settingsArea, type SettingsSlice } from './settings.ts';
-import { tasksArea, type TasksSlice } from './tasks.ts';
+import { settingsArea } from './settings.ts';
+import type { SettingsSlice } from './settingsSlice.ts';
+import { tasksArea } from './tasks.ts';
+import type { TasksSlice } from './tasksSlice.ts';
 import { teamsArea, type TeamsSlice } from './teams.ts';
 import { updatesArea, type UpdatesSlice } from './updates.ts';
 import { uploadsArea, type UploadsSlice } from './uploads.ts';
@@ -64,6 +67,6 @@ export const AREAS = [
   updatesArea,
 ] as const;
 
-export function buildRoutes(deps: AreaDeps): Route[] {
+export function buildRoutes(deps: AreaDeps<Slices>): Route[] {
   return AREAS.flatMap((area) => area.routes(deps));
 }

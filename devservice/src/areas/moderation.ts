@@ -2,7 +2,8 @@ import { HttpError, MESSAGES, readJsonRecord, sendEmpty, sendJson } from '../htt
 import { optionalText, requireOneOf, requireText } from '../http/validators.ts';
 import { requireUser, route } from '../http/routes.ts';
 import { SEED_IDS, type SeedWorld } from '../seed.ts';
-import { defineArea } from './area.ts';
+import { defineArea, type AreaDeps } from './area.ts';
+import type { SessionSlice } from './session.ts';
 
 const TEXT = { longDetail: '상세 내용은 500자까지 쓸 수 있어요.' } as const;
 
@@ -24,7 +25,7 @@ function seedModeration(_world: SeedWorld): ModerationSlice {
 export const moderationArea = defineArea({
   name: 'moderation',
   seed: seedModeration,
-  routes: ({ ctx }) => [
+  routes: ({ ctx }: AreaDeps<{ moderation: ModerationSlice; session: SessionSlice }>) => [
     route('GET /api/user/blocks', (input) => {
       const user = requireUser(input);
       const { state } = ctx;

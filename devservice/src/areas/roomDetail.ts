@@ -4,9 +4,23 @@ import { randomUUID } from 'node:crypto';
 import { HttpError, readJsonRecord, sendEmpty, sendJson } from '../http/httpUtil.ts';
 import { requireUser, route, type Route } from '../http/routes.ts';
 import { optionalText, requireOneOf, requireText } from '../http/validators.ts';
-import { nowText, type ServiceContext } from '../context.ts';
+import { nowText, type AreaContext } from '../context.ts';
 import type { AccountRecord, ConversationRecord } from '../records.ts';
 import { AGENT_SENDER_ID } from '../seed.ts';
+import type { RoomsSlice } from './roomsSlice.ts';
+import type { SessionSlice } from './session.ts';
+import type { SettingsSlice } from './settingsSlice.ts';
+import type { TasksSlice } from './tasksSlice.ts';
+import type { TeamsSlice } from './teams.ts';
+
+/** The slices the room detail reads. */
+export interface RoomDetailState {
+  rooms: RoomsSlice;
+  session: SessionSlice;
+  settings: SettingsSlice;
+  teams: TeamsSlice;
+  tasks: TasksSlice;
+}
 
 const TEXT = {
   noConversation: '대화방을 찾을 수 없어요.',
@@ -22,7 +36,7 @@ const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 const MAX_EMAILS = 50;
 const SEARCH_LIMIT = 20;
 
-function memberRoom(ctx: ServiceContext, user: AccountRecord, id: string): ConversationRecord {
+function memberRoom(ctx: AreaContext<{ rooms: RoomsSlice }>, user: AccountRecord, id: string): ConversationRecord {
   const conversation = ctx.state.rooms.conversation(id);
   if (!conversation || !conversation.memberIds.includes(user.id)) throw new HttpError(404, TEXT.noConversation);
   return conversation;
@@ -32,7 +46,7 @@ function publicAccount(account: AccountRecord) {
   return { id: account.id, name: account.name, email: account.email, avatar: account.avatar };
 }
 
-export function roomDetailRoutes(ctx: ServiceContext): Route[] {
+export function roomDetailRoutes(ctx: AreaContext<RoomDetailState>): Route[] {
   return [
     route('GET /api/users/search', (input) => {
       const user = requireUser(input);

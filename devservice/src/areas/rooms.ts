@@ -1,19 +1,15 @@
 import { HttpError, readJsonRecord, sendEmpty, sendJson } from '../http/httpUtil.ts';
 import { requireUser, route } from '../http/routes.ts';
 import { idList, intParam, optionalText, requireText } from '../http/validators.ts';
-import {
-  publicMessage,
-  type AccountRecord,
-  type ActivityEvent,
-  type ConversationRecord,
-  type MessageRecord,
-} from '../records.ts';
+import { publicMessage, type AccountRecord, type ConversationRecord, type MessageRecord } from '../records.ts';
 import { AGENT_SENDER_ID, SEED_IDS, type SeedWorld } from '../seed.ts';
-import type { ServiceState } from '../state.ts';
-import { defineArea } from './area.ts';
-import { roomDetailRoutes } from './roomDetail.ts';
+import { defineArea, type AreaDeps } from './area.ts';
+import { roomDetailRoutes, type RoomDetailState } from './roomDetail.ts';
+import { RoomsSlice } from './roomsSlice.ts';
+import type { SettingsSlice } from './settingsSlice.ts';
+import type { TasksSlice } from './tasksSlice.ts';
 import { randomUUID } from 'node:crypto';
-import type { ServiceContext } from '../context.ts';
+import type { AreaContext } from '../context.ts';
 
 const TEXT = {
   noConversation: '대화방을 찾을 수 없어요.',
@@ -26,61 +22,16 @@ const TEXT = {
 
 const TITLE_MAX = 60;
 
-/** Rooms (conversations, tabs included), their messages and the agent's activity events. */
-export class RoomsSlice {
-  readonly activities = new Map<string, ActivityEvent[]>();
-  /** The agent's last browser picture per room. */
-  readonly frames = new Map<string, Record<string, unknown>>();
-  /** Addresses invited by e-mail, per room. */
-  readonly invitations = new Map<string, string[]>();
-
-  constructor(
-    readonly conversations: ConversationRecord[],
-    readonly messages: MessageRecord[],
-    /** Files uploaded in a room and knowledge learned there, for the room panel. */
-    readonly panelFiles: Record<
-      string,
-      { id: string; originalName: string; size: number; indexedAt: string | null }[]
-    > = {},
-    readonly panelKnowledge: Record<string, { id: string; title: string; domain: string }[]> = {},
-  ) {}
-
-  conversation(id: string): ConversationRecord | undefined {
-    return this.conversations.find((c) => c.id === id);
-  }
-
-  isMember(userId: string, conversationId: string): boolean {
-    return this.conversation(conversationId)?.memberIds.includes(userId) ?? false;
-  }
-
-  /** The rooms of a user outside channels (channel inquiries are listed by their channel). */
-  roomsOf(userId: string): ConversationRecord[] {
-    return this.conversations.filter((c) => c.memberIds.includes(userId) && c.channelId === null);
-  }
-
-  messagesOf(conversationId: string): MessageRecord[] {
-    return this.messages.filter((m) => m.conversationId === conversationId);
-  }
-
-  addMessage(message: MessageRecord): void {
-    this.messages.push(message);
-  }
-
-  updateMessage(id: string, change: Partial<Pick<MessageRecord, 'content' | 'isProgress' | 'aiMetadata'>>): void {
-    const message = this.messages.find((m) => m.id === id);
-    if (message) Object.assign(message, change);
-  }
-
-  addActivity(event: ActivityEvent): void {
-    const list = this.activities.get(event.messageId) ?? [];
-    list.push(event);
-    this.activities.set(event.messageId, list);
-  }
+/** The slices a room's listing reads. */
+export interface RoomListState {
+  rooms: RoomsSlice;
+  settings: SettingsSlice;
+  tasks: TasksSlice;
 }
 
 /** The conversation record as the service lists it for one user. */
 export function describeConversation(
-  state: ServiceState,
+  state: RoomListState,
   c: ConversationRecord,
   userId: string,
 ): Record<string, unknown> {
@@ -112,7 +63,7 @@ export function describeConversation(
   };
 }
 
-function memberConversation(state: ServiceState, user: AccountRecord, id: string): ConversationRecord {
+function memberConversation(state: { rooms: RoomsSlice }, user: AccountRecord, id: string): ConversationRecord {
   const conversation = state.rooms.conversation(id);
   if (!conversation || !conversation.memberIds.includes(user.id)) throw new HttpError(404, TEXT.noConversation);
   return conversation;
@@ -320,7 +271,7 @@ function inquiryMessages(minutesAgo: SeedWorld['minutesAgo']): MessageRecord[] {
 export const roomsArea = defineArea({
   name: 'rooms',
   seed: seedRooms,
-  routes: ({ ctx, agent }) => [
+  routes: ({ ctx, agent }: AreaDeps<RoomListState & RoomDetailState>) => [
     ...roomDetailRoutes(ctx),
     route('GET /api/conversations', (input) => {
       const user = requireUser(input);
@@ -427,7 +378,7 @@ export const roomsArea = defineArea({
 });
 
 /** Tells the members of a tabbed room that its tabs changed. */
-function tabsChanged(ctx: ServiceContext, root: ConversationRecord): void {
+function tabsChanged(ctx: AreaContext<unknown>, root: ConversationRecord): void {
   for (const member of root.memberIds) {
     ctx.broadcast.toUser(member, 'room:tabs_changed', { rootId: root.id });
   }

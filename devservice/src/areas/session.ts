@@ -4,7 +4,7 @@ import { requireText } from '../http/validators.ts';
 import { requireUser, route } from '../http/routes.ts';
 import type { AccountRecord, UserRecord } from '../records.ts';
 import { SEED_IDS, type SeedWorld } from '../seed.ts';
-import { defineArea } from './area.ts';
+import { defineArea, type AreaDeps } from './area.ts';
 
 const TEXT = {
   missingCredentials: '이메일과 비밀번호를 입력해 주세요.',
@@ -90,7 +90,7 @@ function seedAccounts({ credentials }: SeedWorld): AccountRecord[] {
 export const sessionArea = defineArea({
   name: 'session',
   seed: (world) => new SessionSlice(seedAccounts(world)),
-  routes: ({ ctx }) => [
+  routes: ({ ctx }: AreaDeps<{ session: SessionSlice }>) => [
     route(
       'POST /api/auth/login',
       async ({ req, res }) => {

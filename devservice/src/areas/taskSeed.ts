@@ -1,7 +1,7 @@
 // Seeded tasks of the demo account: a report with every section, and outputs
 // whose agent-built screens use every block type and action.
 import { SEED_IDS, type SeedWorld } from '../seed.ts';
-import type { TaskRecord, WorkRequestRecord } from './tasks.ts';
+import type { Lead, TaskRecord, WorkRequestRecord } from './tasksSlice.ts';
 
 /** Data the demo's skills answer with, by skill name. */
 export function skillData(skill: string, params: Record<string, unknown>, leads: readonly Lead[]): unknown {
@@ -35,17 +35,6 @@ export function skillData(skill: string, params: Record<string, unknown>, leads:
     default:
       return null;
   }
-}
-
-export interface Lead {
-  id: string;
-  name: string;
-  company: string;
-  stage: string;
-  amount: number;
-  progress: number;
-  owner: string;
-  site: string;
 }
 
 /** A fresh copy for every seed, so a reset forgets added leads. */

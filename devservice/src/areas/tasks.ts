@@ -1,10 +1,12 @@
+import type { AreaContext } from '../context.ts';
 import { HttpError, readJsonRecord, sendJson } from '../http/httpUtil.ts';
 import { requireUser, route } from '../http/routes.ts';
 import { isRecord, requireBoolean, requireText } from '../http/validators.ts';
-import type { ApprovalRecord } from '../records.ts';
 import type { SeedWorld } from '../seed.ts';
 import { defineArea, type AreaDeps } from './area.ts';
-import { seedLeads, seedTaskRecords, seedWorkRequests, skillData, type Lead } from './taskSeed.ts';
+import type { RoomsSlice } from './roomsSlice.ts';
+import { seedLeads, seedTaskRecords, seedWorkRequests, skillData } from './taskSeed.ts';
+import { TasksSlice, type TaskRecord } from './tasksSlice.ts';
 
 const TEXT = {
   approvedMissing: '승인 여부(approved)를 보내 주세요.',
@@ -15,73 +17,23 @@ const TEXT = {
   actionFailed: '바네가 이 작업을 지금은 할 수 없어요.',
 } as const;
 
-/** A task an agent ran in a room, with what it produced. */
-export interface TaskRecord {
-  id: string;
-  title: string;
-  status: string;
-  conversationId: string;
-  ownerId: string;
-  report?: Record<string, unknown>;
-  outputs: Record<string, unknown>[];
-  summary?: string;
-  progress?: number;
-  createdAt: string;
-}
-
-/** A teammate's request to run an action with the user's agent. */
-export interface WorkRequestRecord {
-  id: string;
-  /** Whose agent would run it. */
-  userId: string;
-  requesterName: string | null;
-  action: string;
-  category: string;
-  categoryLabel: string;
-  reason: string;
-  conversationId: string;
-  status: 'pending' | 'approved' | 'rejected';
-}
-
-/** Agent tasks and the approval requests raised while they run. */
-export class TasksSlice {
-  readonly approvals = new Map<string, ApprovalRecord>();
-  /** Every workspace data and action call, for tests that count them. */
-  readonly workspaceCalls: { path: string; skill: string; params: unknown }[] = [];
-
-  constructor(
-    readonly tasks: TaskRecord[],
-    readonly workRequests: WorkRequestRecord[] = [],
-    readonly leads: Lead[] = [],
-  ) {}
-
-  tasksOf(conversationId: string): TaskRecord[] {
-    return this.tasks.filter((t) => t.conversationId === conversationId);
-  }
-
-  pendingApprovals(userId: string, conversationId?: string): ApprovalRecord[] {
-    return [...this.approvals.values()]
-      .filter((a) => a.userId === userId && a.status === 'pending')
-      .filter((a) => !conversationId || a.conversationId === conversationId)
-      .sort((a, b) => b.createdAt.localeCompare(a.createdAt));
-  }
-
-  task(id: string): TaskRecord | undefined {
-    return this.tasks.find((t) => t.id === id);
-  }
+/** The slices the tasks area reads: its own, and the rooms whose members may see a task. */
+interface TasksState {
+  tasks: TasksSlice;
+  rooms: RoomsSlice;
 }
 
 function seedTasks(world: SeedWorld): TasksSlice {
   return new TasksSlice(seedTaskRecords(world), seedWorkRequests(), seedLeads());
 }
 
-function ownTask(ctx: AreaDeps['ctx'], userId: string, id: string): TaskRecord {
+function ownTask(ctx: AreaContext<TasksState>, userId: string, id: string): TaskRecord {
   const task = ctx.state.tasks.task(id);
   if (!task || !ctx.state.rooms.isMember(userId, task.conversationId)) throw new HttpError(404, TEXT.noTask);
   return task;
 }
 
-function taskChanged(ctx: AreaDeps['ctx'], task: TaskRecord, event: 'task:updated' | 'task:completed'): void {
+function taskChanged(ctx: AreaContext<unknown>, task: TaskRecord, event: 'task:updated' | 'task:completed'): void {
   ctx.broadcast.toRoom(task.conversationId, event, {
     taskId: task.id,
     conversationId: task.conversationId,
@@ -92,7 +44,7 @@ function taskChanged(ctx: AreaDeps['ctx'], task: TaskRecord, event: 'task:update
 export const tasksArea = defineArea({
   name: 'tasks',
   seed: seedTasks,
-  routes: ({ ctx, approvals }) => [
+  routes: ({ ctx, approvals }: AreaDeps<TasksState>) => [
     route('GET /api/approvals/pending', (input) => {
       const conversationId = input.url.searchParams.get('conversationId') ?? undefined;
       const pending = ctx.state.tasks.pendingApprovals(requireUser(input).id, conversationId || undefined);

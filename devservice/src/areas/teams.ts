@@ -4,8 +4,10 @@ import { optionalText, requireOneOf, requireText } from '../http/validators.ts';
 import { requireUser, route, type RouteInput } from '../http/routes.ts';
 import type { VaneRecord } from '../records.ts';
 import { SEED_IDS, type SeedWorld } from '../seed.ts';
-import type { ServiceState } from '../state.ts';
-import { defineArea } from './area.ts';
+import { defineArea, type AreaDeps } from './area.ts';
+import type { KnowledgeSlice } from './knowledge/slice.ts';
+import type { SessionSlice } from './session.ts';
+import type { SettingsSlice } from './settingsSlice.ts';
 
 export type TeamRole = 'OWNER' | 'ADMIN' | 'MEMBER';
 
@@ -135,12 +137,20 @@ function seedCapabilities(): CapabilityRecord[] {
   ];
 }
 
-function teamVane(state: ServiceState, team: TeamRecord) {
+/** The slices the teams area reads: members' accounts, team agents and profiles, and cards whose scope it moves. */
+interface TeamsState {
+  teams: TeamsSlice;
+  session: SessionSlice;
+  settings: SettingsSlice;
+  knowledge: KnowledgeSlice;
+}
+
+function teamVane(state: { settings: SettingsSlice }, team: TeamRecord) {
   const vane = state.settings.vane(team.vaneIds[0] ?? null);
   return vane ? { id: vane.id, name: vane.name } : undefined;
 }
 
-function teamProfile(state: ServiceState, team: TeamRecord) {
+function teamProfile(state: { settings: SettingsSlice }, team: TeamRecord) {
   const profile = state.settings.runtimeProfiles.find((p) => p.id === team.defaultRuntimeProfileId);
   return profile
     ? { name: profile.name, runtime: profile.runtime, aiProvider: 'anthropic', model: 'claude-sonnet-5' }
@@ -148,7 +158,7 @@ function teamProfile(state: ServiceState, team: TeamRecord) {
 }
 
 /** The team when the user belongs to it; `manage` also asks for owner or admin, `own` for the owner. */
-function teamFor(state: ServiceState, input: RouteInput, need: 'member' | 'manage' | 'own' = 'member') {
+function teamFor(state: { teams: TeamsSlice }, input: RouteInput, need: 'member' | 'manage' | 'own' = 'member') {
   const user = requireUser(input);
   const team = state.teams.team(input.params.id);
   const role = team ? state.teams.roleOf(team.id, user.id) : null;
@@ -163,7 +173,7 @@ const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 export const teamsArea = defineArea({
   name: 'teams',
   seed: seedTeams,
-  routes: ({ ctx }) => [
+  routes: ({ ctx }: AreaDeps<TeamsState>) => [
     route('GET /api/teams', (input) => {
       const user = requireUser(input);
       const { teams } = ctx.state;

@@ -2,7 +2,7 @@ import { nowText } from '../context.ts';
 import { readJsonRecord, sendEmpty } from '../http/httpUtil.ts';
 import { route } from '../http/routes.ts';
 import type { ClientErrorRecord } from '../records.ts';
-import { defineArea } from './area.ts';
+import { defineArea, type AreaDeps } from './area.ts';
 
 const MAX_CLIENT_ERRORS = 500;
 
@@ -20,7 +20,7 @@ export class UpdatesSlice {
 export const updatesArea = defineArea({
   name: 'updates',
   seed: () => new UpdatesSlice(),
-  routes: ({ ctx }) => [
+  routes: ({ ctx }: AreaDeps<{ updates: UpdatesSlice }>) => [
     route(
       'POST /api/client-errors',
       async ({ req, res, user }) => {

@@ -4,7 +4,7 @@ import { nowText } from '../context.ts';
 import { HttpError, MESSAGES, readBody, sendJson } from '../http/httpUtil.ts';
 import { requireUser, route } from '../http/routes.ts';
 import type { UploadRecord } from '../records.ts';
-import { defineArea } from './area.ts';
+import { defineArea, type AreaDeps } from './area.ts';
 
 const TEXT = { noFile: '올릴 파일을 보내 주세요.' } as const;
 const MAX_UPLOAD_BYTES = 50 * 1024 * 1024;
@@ -44,7 +44,7 @@ async function readUpload(req: IncomingMessage, kind: string): Promise<File> {
 export const uploadsArea = defineArea({
   name: 'uploads',
   seed: () => new UploadsSlice(),
-  routes: ({ ctx }) => [
+  routes: ({ ctx }: AreaDeps<{ uploads: UploadsSlice }>) => [
     route('POST /api/upload/:kind', async (input) => {
       const user = requireUser(input);
       const kind = input.params.kind;

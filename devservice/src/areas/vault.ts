@@ -3,7 +3,9 @@ import { HttpError, readJsonRecord, sendEmpty, sendJson } from '../http/httpUtil
 import { isRecord, optionalText, requireText } from '../http/validators.ts';
 import { requireUser, route } from '../http/routes.ts';
 import { SEED_IDS, type SeedWorld } from '../seed.ts';
-import { defineArea } from './area.ts';
+import { defineArea, type AreaDeps } from './area.ts';
+import type { SettingsSlice } from './settingsSlice.ts';
+import type { TeamsSlice } from './teams.ts';
 
 /** A stored sign-in of the account vault. The list never carries secrets; the seed keeps none. */
 export interface VaultEntryRecord {
@@ -58,7 +60,7 @@ function seedVault(_world: SeedWorld): VaultSlice {
 export const vaultArea = defineArea({
   name: 'vault',
   seed: seedVault,
-  routes: ({ ctx }) => [
+  routes: ({ ctx }: AreaDeps<{ vault: VaultSlice; settings: SettingsSlice; teams: TeamsSlice }>) => [
     route('GET /api/vault', (input) => {
       const user = requireUser(input);
       const mine = ctx.state.vault.entries.filter((e) => e.ownerId === user.id);

@@ -1,5 +1,4 @@
 import type { IncomingMessage, ServerResponse } from 'node:http';
-import type { ServiceContext } from '../context.ts';
 import type { AccountRecord } from '../records.ts';
 import { bearerToken, HttpError, MESSAGES } from './httpUtil.ts';
 import { pathTemplate, type PathTemplate } from './paths.ts';
@@ -38,9 +37,12 @@ export function requireUser(input: RouteInput): AccountRecord {
   return input.user;
 }
 
+/** The account a bearer token signs in, looked up at each request (a reset replaces the sessions). */
+export type SignedIn = (token: string | null) => AccountRecord | null;
+
 /** Runs the matching route; answers false when no route has the path. */
 export async function handleApi(
-  ctx: ServiceContext,
+  signedIn: SignedIn,
   routes: readonly Route[],
   req: IncomingMessage,
   res: ServerResponse,
@@ -52,7 +54,7 @@ export async function handleApi(
     if (!params) continue;
     pathMatched = true;
     if (candidate.method !== req.method) continue;
-    const user = ctx.state.session.userForToken(bearerToken(req));
+    const user = signedIn(bearerToken(req));
     if (candidate.signIn === 'required' && !user) throw new HttpError(401, MESSAGES.unauthorized);
     await candidate.handle({ req, res, url, params, user: candidate.signIn === 'none' ? null : user });
     return true;

@@ -1,12 +1,13 @@
 import { randomUUID } from 'node:crypto';
-import type { ServiceContext } from '../../context.ts';
+import type { AreaContext } from '../../context.ts';
 import { readJsonRecord, sendEmpty, sendJson } from '../../http/httpUtil.ts';
 import { requireUser, route, type Route } from '../../http/routes.ts';
 import { requireOneOf, requireText } from '../../http/validators.ts';
-import { findFolder, inScope, teamOf, type KnowledgeFolderRecord } from './slice.ts';
+import { findFolder, inScope, teamOf, type KnowledgeState } from './access.ts';
+import type { KnowledgeFolderRecord } from './slice.ts';
 
 /** The knowledge folders ("/api/vault/folders"): children follow their parent's path and access. */
-export function folderRoutes(ctx: ServiceContext): Route[] {
+export function folderRoutes(ctx: AreaContext<KnowledgeState>): Route[] {
   return [
     route('GET /api/vault/folders', (input) =>
       sendJson(input.res, 200, inScope(ctx.state, ctx.state.knowledge.folders, input)),

@@ -1,24 +1,21 @@
 import { randomUUID } from 'node:crypto';
-import { nowText, type ServiceContext } from '../../context.ts';
+import { nowText, type AreaContext } from '../../context.ts';
 import { HttpError, MESSAGES, readJsonRecord, sendEmpty, sendJson } from '../../http/httpUtil.ts';
 import { requireUser, route } from '../../http/routes.ts';
 import { isRecord, optionalText, requireOneOf, requireText } from '../../http/validators.ts';
-import { defineArea } from '../area.ts';
+import { defineArea, type AreaDeps } from '../area.ts';
+import type { UploadsSlice } from '../uploads.ts';
 import { folderRoutes } from './folders.ts';
 import { answersOf, clip, newCard, scheduleProcessing, texts } from './processing.ts';
 import { seedKnowledge } from './seed.ts';
+import { editableCard, findCard, findFolder, findSource, inScope, teamOf, type KnowledgeState } from './access.ts';
 import {
-  editableCard,
-  findCard,
-  findFolder,
-  findSource,
-  inScope,
   KIND_TITLE,
   KINDS,
-  teamOf,
   TEXT,
   type KnowledgeCardRecord,
   type KnowledgeFolderRecord,
+  type KnowledgeSlice,
   type KnowledgeSourceRecord,
 } from './slice.ts';
 
@@ -29,7 +26,7 @@ function listFields(source: KnowledgeSourceRecord) {
   return list;
 }
 
-function fullSource(ctx: ServiceContext, source: KnowledgeSourceRecord) {
+function fullSource(ctx: AreaContext<{ knowledge: KnowledgeSlice }>, source: KnowledgeSourceRecord) {
   return {
     ...listFields(source),
     ...(source.status === 'READY' && source.organized ? { organized: source.organized } : {}),
@@ -110,7 +107,7 @@ function structureOf(cards: KnowledgeCardRecord[], folders: KnowledgeFolderRecor
 export const knowledgeArea = defineArea({
   name: 'knowledge',
   seed: seedKnowledge,
-  routes: ({ ctx }) => [
+  routes: ({ ctx }: AreaDeps<KnowledgeState & { uploads: UploadsSlice }>) => [
     route('GET /api/knowledge/sources', (input) =>
       sendJson(input.res, 200, inScope(ctx.state, ctx.state.knowledge.sources, input).map(listFields)),
     ),

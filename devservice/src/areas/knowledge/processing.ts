@@ -1,11 +1,12 @@
 import { randomUUID } from 'node:crypto';
-import { nowText, type ServiceContext } from '../../context.ts';
+import { nowText, type AreaContext } from '../../context.ts';
 import { isRecord } from '../../http/validators.ts';
 import type { AccountRecord } from '../../records.ts';
 import {
   KIND_CATEGORY,
   KIND_TITLE,
   type KnowledgeCardRecord,
+  type KnowledgeSlice,
   type KnowledgeSourceRecord,
   type Organized,
 } from './slice.ts';
@@ -71,7 +72,11 @@ export function organize(taught: Taught): Organized {
 }
 
 /** Records the taught source and moves it PENDING → PROCESSING → READY, telling the owner each time. */
-export function scheduleProcessing(ctx: ServiceContext, source: KnowledgeSourceRecord, user: AccountRecord): void {
+export function scheduleProcessing(
+  ctx: AreaContext<{ knowledge: KnowledgeSlice }>,
+  source: KnowledgeSourceRecord,
+  user: AccountRecord,
+): void {
   const slice = ctx.state.knowledge;
   const announce = (): void =>
     ctx.broadcast.toUser(source.userId, 'knowledge:source', {
