@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { refreshPendingApprovals } from '../core/approvals';
+import { onServiceReturned } from '../core/realtime/connection';
 import { isRecord, useLatestGuard } from '../core/lib';
 import { useAuthStore } from '../core/session/useAuthStore';
 import { storage } from '../core/storage';
@@ -101,19 +102,35 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
   }, [openId, items.length]);
   useEffect(() => () => useChatStore.getState().setOpenConversationId(null), []);
 
-  // Read once per signed-in user; a block or unblock here updates the set itself.
+  // Read once per signed-in user; a block or unblock here updates the set
+  // itself. A read that failed (the service out of reach) is made again when
+  // the service returns, so blocked users do not stay shown.
   const blockedGuard = useLatestGuard();
+  const [blockedRead, setBlockedRead] = useState({ attempt: 0, failed: false });
   useEffect(() => {
     if (!userId) return;
     const ticket = blockedGuard.next();
     moderationApi
       .listBlocked()
-      .then((answer) => ticket.isCurrent() && setBlocked(readBlockedIds(answer)))
+      .then((answer) => {
+        if (!ticket.isCurrent()) return;
+        setBlocked(readBlockedIds(answer));
+        setBlockedRead((read) => ({ ...read, failed: false }));
+      })
       .catch((error: unknown) => {
         console.warn('[chat] blocked users load failed:', error);
-        if (ticket.isCurrent()) setBlocked(new Set());
+        if (!ticket.isCurrent()) return;
+        setBlocked(new Set());
+        setBlockedRead((read) => ({ ...read, failed: true }));
       });
-  }, [userId, blockedGuard]);
+  }, [userId, blockedGuard, blockedRead.attempt]);
+  useEffect(
+    () =>
+      onServiceReturned(() =>
+        setBlockedRead((read) => (read.failed ? { attempt: read.attempt + 1, failed: false } : read)),
+      ),
+    [],
+  );
   const changeBlocked = useCallback((memberId: string, isBlocked: boolean) => {
     setBlocked((set) => withBlocked(set, memberId, isBlocked));
     setBlockedVersion((n) => n + 1);

@@ -10,6 +10,8 @@ import { NAVIGATE_EVENT, type NavigateDetail } from '../navigation/navigate';
 import { resolveAppPath } from '../navigation/resolveAppPath';
 import { openExternal } from '../bridge/openExternal';
 import { PcActivityIndicator } from '../pc/PcActivityIndicator';
+import { ConnectionBanner } from '../realtime/ConnectionBanner';
+import { onServiceReturned } from '../realtime/connection';
 import { useAuthStore } from '../session/useAuthStore';
 import { storage } from '../storage';
 import { useChatStore } from '../stores/useChatStore';
@@ -85,6 +87,24 @@ export function App() {
     return bindRoomListRefresh(() => useChatStore.getState().fetchConversations());
   }, [isAuthenticated]);
 
+  // Back from an outage: what changed meanwhile is loaded again. A sign-in that
+  // could not be verified at start is verified now (the lists follow the user).
+  useEffect(
+    () =>
+      onServiceReturned(() => {
+        const auth = useAuthStore.getState();
+        if (!auth.isAuthenticated) return;
+        if (!auth.user) {
+          void auth.checkAuth().catch(() => {});
+          return;
+        }
+        Promise.all([useChatStore.getState().fetchConversations(), useVaneStore.getState().fetchVanes()]).catch(
+          (error: unknown) => console.warn('[App] reload after reconnect failed:', error),
+        );
+      }),
+    [],
+  );
+
   const openLink = useCallback((path: string) => {
     const resolved = resolveAppPath(path);
     if (resolved.view === 'external') void openExternal(resolved.url);
@@ -123,6 +143,7 @@ export function App() {
     <div className="app">
       <TitleStrip />
       {updateVersion && <UpdateBanner version={updateVersion} />}
+      {isAuthenticated && <ConnectionBanner />}
       {isAuthenticated ? (
         <div className="main-layout">
           <Rail
