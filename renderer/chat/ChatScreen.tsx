@@ -56,6 +56,7 @@ function useWideWindow(): boolean {
 
 export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlots }: ChatScreenProps) {
   const conversations = useChatStore((s) => s.conversations);
+  const listLoad = useChatStore((s) => s.listLoad);
   const user = useAuthStore((s) => s.user);
   const userId = (user && typeof user.id === 'string' ? user.id : null) ?? storage.userId.get();
   const [chosenId, setChosenId] = useState<string | null>(conversationId || null);
@@ -243,6 +244,7 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = chatSlo
           onMove={list.move}
           onNewChat={setNewChat}
           channelsShown={channelsShown > 0}
+          listLoad={listLoad}
           channelSection={
             ChannelSection
               ? (search) => (

@@ -101,7 +101,9 @@ describe('the service goes away and comes back', () => {
     outage = await startOutage(h.service.port, { stopped: true });
     const page = await openThrough(outage, 'c-team');
     await offline(page).waitFor();
-    assert.equal(await page.locator('[data-room-row]').count(), 0, 'nothing to show yet');
+    // No rooms read yet is not "no rooms".
+    await page.getByText('채팅 목록을 불러오지 못했어요. 연결되면 다시 불러와요.').waitFor();
+    assert.equal(await page.getByText('채팅이 없습니다').count(), 0, 'no claim that there are no rooms');
 
     await outage.start();
     await connected(page);
