@@ -82,6 +82,13 @@ export function App() {
     );
   }, [user, token]);
 
+  // Signed in but not verified (the service out of reach at start): one read of
+  // the list all the same, so that it says it could not be read instead of waiting.
+  useEffect(() => {
+    if (loading || !isAuthenticated || user) return;
+    void useChatStore.getState().fetchConversations();
+  }, [loading, isAuthenticated, user]);
+
   useEffect(() => {
     if (!isAuthenticated) return;
     return bindRoomListRefresh(() => useChatStore.getState().fetchConversations());
