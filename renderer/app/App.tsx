@@ -11,6 +11,8 @@ import { resolveAppPath } from '../core/navigation/resolveAppPath';
 import { openExternal } from '../core/bridge/openExternal';
 import { DesktopNotifications, type NoticeTarget } from '../core/notifications';
 import { PcActivityIndicator } from '../core/pc/PcActivityIndicator';
+import { ConnectionBanner } from '../core/realtime/ConnectionBanner';
+import { onServiceReturned } from '../core/realtime/connection';
 import { useAuthStore } from '../core/session/useAuthStore';
 import { storage } from '../core/storage';
 import { useChatStore } from '../core/stores/useChatStore';
@@ -91,10 +93,35 @@ export function App() {
     if (userId) forgetDraftsExcept(userId);
   }, [userId]);
 
+  // Signed in but not verified (the service out of reach at start): one read of
+  // the list all the same, so that it says it could not be read instead of waiting.
+  useEffect(() => {
+    if (loading || !isAuthenticated || user) return;
+    void useChatStore.getState().fetchConversations();
+  }, [loading, isAuthenticated, user]);
+
   useEffect(() => {
     if (!isAuthenticated) return;
     return bindRoomListRefresh(() => useChatStore.getState().fetchConversations());
   }, [isAuthenticated]);
+
+  // Back from an outage: what changed meanwhile is loaded again. A sign-in that
+  // could not be verified at start is verified now (the lists follow the user).
+  useEffect(
+    () =>
+      onServiceReturned(() => {
+        const auth = useAuthStore.getState();
+        if (!auth.isAuthenticated) return;
+        if (!auth.user) {
+          void auth.checkAuth().catch(() => {});
+          return;
+        }
+        Promise.all([useChatStore.getState().fetchConversations(), useVaneStore.getState().fetchVanes()]).catch(
+          (error: unknown) => console.warn('[App] reload after reconnect failed:', error),
+        );
+      }),
+    [],
+  );
 
   const openLink = useCallback((path: string) => {
     const resolved = resolveAppPath(path);
@@ -140,6 +167,7 @@ export function App() {
     <div className="app">
       <TitleStrip />
       {updateVersion && <UpdateBanner version={updateVersion} />}
+      {isAuthenticated && <ConnectionBanner />}
       {isAuthenticated ? (
         <div className="main-layout">
           <Rail

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { refreshPendingApprovals } from '../core/approvals';
 import { blocksApi } from '../core/api';
+import { onServiceReturned } from '../core/realtime/connection';
 import { useLatestGuard } from '../core/lib';
 import { useAuthStore } from '../core/session/useAuthStore';
 import { storage } from '../core/storage';
@@ -60,6 +61,7 @@ const NO_SLOTS: ChatSlots = {};
 
 export function ChatScreen({ conversationId, taskId, onOpenLink, slots = NO_SLOTS }: ChatScreenProps) {
   const conversations = useChatStore((s) => s.conversations);
+  const listLoad = useChatStore((s) => s.listLoad);
   const user = useAuthStore((s) => s.user);
   const userId = (user && typeof user.id === 'string' ? user.id : null) ?? storage.userId.get();
   const [chosenId, setChosenId] = useState<string | null>(conversationId || null);
@@ -106,19 +108,35 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = NO_SLOT
   }, [openId, items.length]);
   useEffect(() => () => useChatStore.getState().setOpenConversationId(null), []);
 
-  // Read once per signed-in user; a block or unblock here updates the set itself.
+  // Read once per signed-in user; a block or unblock here updates the set
+  // itself. A read that failed (the service out of reach) is made again when
+  // the service returns, so blocked users do not stay shown.
   const blockedGuard = useLatestGuard();
+  const [blockedRead, setBlockedRead] = useState({ attempt: 0, failed: false });
   useEffect(() => {
     if (!userId) return;
     const ticket = blockedGuard.next();
     blocksApi
       .list(ticket.signal)
-      .then((users) => ticket.isCurrent() && setBlocked(new Set(users.map((user) => user.id))))
+      .then((users) => {
+        if (!ticket.isCurrent()) return;
+        setBlocked(new Set(users.map((user) => user.id)));
+        setBlockedRead((read) => ({ ...read, failed: false }));
+      })
       .catch((error: unknown) => {
         console.warn('[chat] blocked users load failed:', error);
-        if (ticket.isCurrent()) setBlocked(new Set());
+        if (!ticket.isCurrent()) return;
+        setBlocked(new Set());
+        setBlockedRead((read) => ({ ...read, failed: true }));
       });
-  }, [userId, blockedGuard]);
+  }, [userId, blockedGuard, blockedRead.attempt]);
+  useEffect(
+    () =>
+      onServiceReturned(() =>
+        setBlockedRead((read) => (read.failed ? { attempt: read.attempt + 1, failed: false } : read)),
+      ),
+    [],
+  );
   const changeBlocked = useCallback((memberId: string, isBlocked: boolean) => {
     setBlocked((set) => withBlocked(set, memberId, isBlocked));
     setBlockedVersion((n) => n + 1);
@@ -184,6 +202,7 @@ export function ChatScreen({ conversationId, taskId, onOpenLink, slots = NO_SLOT
           onMove={list.move}
           onNewChat={setNewChat}
           channelsShown={channelsShown > 0}
+          listLoad={listLoad}
           channelSection={
             ChannelSection
               ? (search) => (

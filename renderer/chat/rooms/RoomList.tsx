@@ -35,6 +35,15 @@ export interface RoomListProps {
   channelSection?: (search: string) => ReactNode;
   /** Whether the channel section shows any channel (for the empty text). */
   channelsShown: boolean;
+  /** Whether the rooms have been read yet: until then no row is not "no rooms". */
+  listLoad?: 'loading' | 'loaded' | 'failed';
+}
+
+function emptyText(searching: boolean, listLoad: RoomListProps['listLoad']): string {
+  if (searching) return '검색 결과 없음';
+  if (listLoad === 'loading') return '불러오는 중...';
+  if (listLoad === 'failed') return '채팅 목록을 불러오지 못했어요. 연결되면 다시 불러와요.';
+  return '채팅이 없습니다';
 }
 
 interface Drag {
@@ -349,7 +358,7 @@ export function RoomList(props: RoomListProps) {
           ))}
           {end < rows.length && <div style={{ height: offsets[rows.length] - offsets[end] }} />}
         </div>
-        {empty && <div className={styles.empty}>{searching ? '검색 결과 없음' : '채팅이 없습니다'}</div>}
+        {empty && <div className={styles.empty}>{emptyText(searching, props.listLoad)}</div>}
       </div>
       <div className={styles.liveRegion} aria-live="polite">
         {announce}

@@ -22,7 +22,11 @@ function urgencyClass(urgency: string): string {
 }
 
 function RoomTag({ name }: { name: string | undefined }) {
-  return name ? <span className="monitor-card__room">[{name}]</span> : null;
+  return name ? (
+    <span className="monitor-card__room">
+      [<bdi>{name}</bdi>]
+    </span>
+  ) : null;
 }
 
 function ProposalCard({
@@ -116,7 +120,11 @@ export function MonitorCards({
             return (
               <div key={event.id} className="monitor-info" data-monitor="info">
                 <span className="monitor-info__dot" aria-hidden="true" />
-                {event.roomName && <strong>[{event.roomName}] </strong>}
+                {event.roomName && (
+                  <strong>
+                    [<bdi>{event.roomName}</bdi>]{' '}
+                  </strong>
+                )}
                 {event.text}
               </div>
             );

@@ -3,7 +3,7 @@ import { writeToken } from '../session/token';
 import { REFRESH_SOON_DELAY_MS, useChatStore } from '../stores/useChatStore';
 import { toConversation } from '../stores/conversationRecord';
 import { startSignedIn, stopSignedIn, type TestServer } from '../testing/testServer';
-import { getSocket } from './connection';
+import { getSocket, onServiceReturned, RETRY_AFTER_GIVING_UP_MS, startConnecting } from './connection';
 
 const ROOMS = '/api/conversations';
 
@@ -61,5 +61,39 @@ describe('the connection', () => {
     writeToken(null);
     await new Promise((resolve) => setTimeout(resolve, 100));
     expect(server.tokens()).toEqual(['token-a', 'token-b']);
+  });
+});
+
+describe('an unreachable service', () => {
+  it('is tried again after the client gives up, and at once when the network comes back', async () => {
+    const socket = getSocket();
+    startConnecting(socket);
+    await vi.waitFor(() => expect(socket.connected).toBe(true));
+    socket.io.reconnection(false);
+    socket.io.engine.close();
+    await vi.waitFor(() => expect(socket.connected).toBe(false));
+    const connect = vi.spyOn(socket, 'connect');
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      // As after the last failed attempt.
+      (socket.io as unknown as { emit(event: string): void }).emit('reconnect_failed');
+      vi.advanceTimersByTime(RETRY_AFTER_GIVING_UP_MS - 1);
+      expect(connect).not.toHaveBeenCalled();
+      vi.advanceTimersByTime(1);
+      expect(connect).toHaveBeenCalledTimes(1);
+    } finally {
+      vi.useRealTimers();
+    }
+    const returned = vi.fn();
+    const stop = onServiceReturned(returned);
+    await vi.waitFor(() => expect(socket.connected).toBe(true));
+    expect(returned).toHaveBeenCalledTimes(1);
+    stop();
+
+    socket.io.engine.close();
+    await vi.waitFor(() => expect(socket.connected).toBe(false));
+    (socket.io as unknown as { emit(event: string): void }).emit('reconnect_failed');
+    window.dispatchEvent(new Event('online'));
+    await vi.waitFor(() => expect(socket.connected).toBe(true));
   });
 });

@@ -21,6 +21,42 @@ let shared: Socket | null = null;
 let appliedToken: string | null = null;
 // The manager stopped retrying: the next screen that needs the connection starts anew.
 let gaveUp = false;
+let retryTimer: ReturnType<typeof setTimeout> | undefined;
+
+/**
+ * After the client's own attempts run out, the connection is tried again at
+ * this pace (and at once when the system reports the network back), so an app
+ * that started or stayed offline comes back by itself.
+ */
+export const RETRY_AFTER_GIVING_UP_MS = 15_000;
+
+// Trouble: the service could not be reached, or the connection dropped, and it
+// has not come back since. Screens show it; the return reloads what was missed.
+let trouble = false;
+const troubleListeners = new Set<() => void>();
+const returnListeners = new Set<() => void>();
+
+function setTrouble(value: boolean): void {
+  if (trouble === value) return;
+  trouble = value;
+  for (const listener of [...troubleListeners]) listener();
+}
+
+/** Whether the service is out of reach right now (see `trouble`). */
+export function connectionTrouble(): boolean {
+  return trouble;
+}
+
+export function onConnectionTrouble(listener: () => void): () => void {
+  troubleListeners.add(listener);
+  return () => troubleListeners.delete(listener);
+}
+
+/** Runs after the connection comes back from trouble: the moment to reload what the gap hid. */
+export function onServiceReturned(listener: () => void): () => void {
+  returnListeners.add(listener);
+  return () => returnListeners.delete(listener);
+}
 const tokenChangeListeners = new Set<() => void>();
 
 const storedToken = readToken;
@@ -50,14 +86,25 @@ function create(): Socket {
 
   socket.io.on('reconnect_failed', () => {
     gaveUp = true;
+    clearTimeout(retryTimer);
+    retryTimer = setTimeout(() => startConnecting(socket), RETRY_AFTER_GIVING_UP_MS);
+  });
+  socket.on('connect_error', () => setTrouble(true));
+  socket.on('disconnect', (reason: string) => {
+    // A disconnect of our own (a token change) is no trouble.
+    if (reason !== 'io client disconnect') setTrouble(true);
   });
   socket.io.on('reconnect_attempt', () => {
     appliedToken = storedToken();
     socket.auth = { token: appliedToken };
   });
   socket.on('connect', () => {
+    clearTimeout(retryTimer);
     const userId = readUserId();
     if (userId) socket.emit('authenticate', { userId });
+    if (!trouble) return;
+    setTrouble(false);
+    for (const listener of [...returnListeners]) listener();
   });
   socket.on('room:working', (payload: unknown) => {
     const { conversationId, working } = asRecord(payload);
@@ -72,6 +119,12 @@ function create(): Socket {
     if (token && token !== appliedToken) changeToken(socket, token);
   });
   return socket;
+}
+
+if (typeof window !== 'undefined') {
+  window.addEventListener('online', () => {
+    if (shared) startConnecting(shared);
+  });
 }
 
 // A token written by the session is checked at once, not only at the next use.
@@ -133,4 +186,6 @@ export function resetConnectionForTests(): void {
   shared = null;
   appliedToken = null;
   gaveUp = false;
+  clearTimeout(retryTimer);
+  setTrouble(false);
 }

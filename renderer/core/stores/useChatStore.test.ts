@@ -13,7 +13,7 @@ let calls: RecordedCall[];
 
 beforeEach(() => {
   localStorage.setItem('apiUrl', 'https://svc.example/api');
-  useChatStore.setState({ conversations: [], openConversationId: null });
+  useChatStore.setState({ conversations: [], openConversationId: null, listLoad: 'loading' });
   calls = installFakeFetch({
     'GET /api/conversations': json(rooms),
     'POST /api/conversations/b/leave': json({}),
@@ -39,6 +39,18 @@ describe('useChatStore', () => {
     await useChatStore.getState().fetchConversations();
     expect(useChatStore.getState().conversations).toHaveLength(2);
     expect(console.error).toHaveBeenCalledWith('[ChatStore] Failed to fetch conversations:', expect.any(TypeError));
+  });
+
+  it('tells a list that never loaded from an empty one', async () => {
+    installFakeFetch({ 'GET /api/conversations': new TypeError('Failed to fetch') });
+    await useChatStore.getState().fetchConversations();
+    expect(useChatStore.getState().listLoad).toBe('failed');
+    installFakeFetch({ 'GET /api/conversations': json([]) });
+    await useChatStore.getState().fetchConversations();
+    expect(useChatStore.getState().listLoad).toBe('loaded');
+    installFakeFetch({ 'GET /api/conversations': new TypeError('Failed to fetch') });
+    await useChatStore.getState().fetchConversations();
+    expect(useChatStore.getState().listLoad).toBe('loaded');
   });
 
   it('collapses five refresh requests within 800 ms into one load, 800 ms after the last', async () => {

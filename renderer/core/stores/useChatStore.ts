@@ -5,8 +5,12 @@ import { toConversations, type Conversation } from './conversationRecord';
 
 export const REFRESH_SOON_DELAY_MS = 800;
 
+/** Whether the room list has been read once: a list that never loaded is not an empty one. */
+export type RoomListLoad = 'loading' | 'loaded' | 'failed';
+
 interface ChatState {
   conversations: Conversation[];
+  listLoad: RoomListLoad;
   openConversationId: string | null;
   fetchConversations: () => Promise<void>;
   refreshConversationsSoon: () => void;
@@ -38,14 +42,16 @@ export const useChatStore = create<ChatState>()((set, get) => {
 
   return {
     conversations: [],
+    listLoad: 'loading',
     openConversationId: null,
 
     async fetchConversations() {
       try {
         const answer = await conversationsApi.list();
-        set({ conversations: toConversations(answer ?? []) });
+        set({ conversations: toConversations(answer ?? []), listLoad: 'loaded' });
       } catch (error) {
         console.error('[ChatStore] Failed to fetch conversations:', error);
+        if (get().listLoad !== 'loaded') set({ listLoad: 'failed' });
       }
     },
 

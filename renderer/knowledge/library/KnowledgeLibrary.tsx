@@ -76,7 +76,9 @@ const SourceRow = memo(function SourceRow({
     <button type="button" className={`${styles.row} ${styles.sourceRow}`} onClick={() => onOpen(source.id)}>
       {KIND_ICON[source.kind] ?? KIND_ICON.NOTE}
       <div className={styles.rowMain}>
-        <div className={styles.rowTitle}>{source.title}</div>
+        <div className={styles.rowTitle}>
+          <bdi>{source.title}</bdi>
+        </div>
         <div className={styles.rowLine}>
           {isInProgress(source.status) && (
             <>
@@ -149,7 +151,7 @@ const PageHeader = memo(function PageHeader(props: {
             <option value="">내 지식</option>
             {teams.map((team) => (
               <option key={team.id} value={team.id}>
-                팀 · {team.name}
+                팀 · <bdi>{team.name}</bdi>
               </option>
             ))}
           </select>

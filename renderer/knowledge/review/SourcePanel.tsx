@@ -448,12 +448,12 @@ export function SourcePanel({ sourceId, version, onChanged, onClose, onGoChat }:
                 {source.files.map((file) =>
                   file.deleted ? (
                     <p key={file.id}>
-                      <span className={styles.struck}>{file.name}</span> <span className={styles.small}>지웠어요</span>
+                      <bdi className={styles.struck}>{file.name}</bdi> <span className={styles.small}>지웠어요</span>
                     </p>
                   ) : (
                     <p key={file.id}>
                       <button type="button" className={styles.link} onClick={() => void openFile(file.id)}>
-                        {file.name}
+                        <bdi>{file.name}</bdi>
                       </button>
                     </p>
                   ),
