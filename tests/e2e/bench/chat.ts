@@ -197,7 +197,7 @@ async function main() {
         const opened = await page.evaluate(
           () =>
             new Promise<{ started: number; total: number }>((resolve) => {
-              const row = document.querySelector<HTMLElement>('[data-room-row="c-dal"]')!;
+              const row = document.querySelector<HTMLElement>('[data-room-row="c-dal"] [data-row-part="main"]')!;
               const started = performance.now();
               row.click();
               const check = () => {

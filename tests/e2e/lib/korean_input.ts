@@ -96,7 +96,7 @@ const sentContents = (service: DevService) =>
   service.hooks.receivedEvents({ event: 'send_message' }).map((e) => (e.payload as { content?: string }).content);
 
 async function openRoom(surface: Surface, id: string, name: string): Promise<void> {
-  await surface.evaluate(`document.querySelector('[data-room-row="${id}"]')?.click() ?? true`);
+  await surface.evaluate(`document.querySelector('[data-room-row="${id}"] [data-row-part="main"]')?.click() ?? true`);
   await until(
     surface,
     `(document.querySelector('[data-room-header]')?.textContent ?? '').includes(${JSON.stringify(name)}) && !!document.querySelector(${JSON.stringify(COMPOSER)})`,
