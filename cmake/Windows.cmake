@@ -59,6 +59,8 @@ endif()
 # The shell without its window: bridge, embedded files, the shared policies,
 # the updater (WinHTTP transfers, MSI installer step) and the tray.
 file(GLOB ORVANE_SHELL_COMMON_SOURCES CONFIGURE_DEPENDS src/shell/*.cpp src/shell/win32/*.cpp)
+# The application facade goes with the backend it drives.
+list(FILTER ORVANE_SHELL_COMMON_SOURCES EXCLUDE REGEX "/src/shell/application\\.cpp$")
 add_library(orvane_shell_common STATIC ${ORVANE_SHELL_COMMON_SOURCES})
 target_compile_definitions(orvane_shell_common PUBLIC ORVANE_ASSETS_STORED=1
   ORVANE_UPDATE_ENDPOINT="${ORVANE_UPDATE_ENDPOINT}" ORVANE_UPDATE_PUBKEY="${ORVANE_UPDATE_PUBKEY}"
@@ -104,7 +106,7 @@ else()
     VERBATIM)
 
   file(GLOB ORVANE_WEBVIEW2_SOURCES CONFIGURE_DEPENDS src/shell/webview2/*.cpp)
-  add_library(orvane_shell STATIC ${ORVANE_WEBVIEW2_SOURCES})
+  add_library(orvane_shell STATIC ${CMAKE_SOURCE_DIR}/src/shell/application.cpp ${ORVANE_WEBVIEW2_SOURCES})
   target_include_directories(orvane_shell SYSTEM PUBLIC ${ORVANE_WIN_SHIMS} ${ORVANE_WEBVIEW2_NATIVE}/include)
   target_link_libraries(orvane_shell PUBLIC orvane_shell_common)
 
