@@ -20,6 +20,7 @@
 #include "shell/webview2/com.webview2.hpp"
 #include "shell/webview2/environment_options.webview2.hpp"
 #include "shell/webview2/page_script.webview2.hpp"
+#include "shell/webview2/runtime.webview2.hpp"
 
 namespace orvane::shell {
 namespace {
@@ -237,7 +238,9 @@ struct WebView2Backend final : ShellBackend {
     if (version == nullptr) throw std::runtime_error("WebView2Loader.dll is not usable");
     TaskString found;
     const HRESULT hr = version(nullptr, found.put());
-    if (FAILED(hr) || found.empty()) throw std::runtime_error("the Microsoft Edge WebView2 runtime is not installed");
+    if (const auto problem = webview2::runtime_problem(SUCCEEDED(hr) ? narrow_lossy(found.get()) : std::string())) {
+      throw std::runtime_error(*problem);
+    }
   }
 
   void create_window() {
@@ -512,6 +515,12 @@ struct WebView2Backend final : ShellBackend {
           info->ptMinTrackSize = POINT{min.cx, min.cy};
           return 0;
         }
+        case WM_ACTIVATE:
+          // Keys go to the page as soon as the window is active again.
+          if (LOWORD(wp) != WA_INACTIVE && self->controller) {
+            self->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+          }
+          break;
         case WM_DPICHANGED: {
           const auto* suggested = reinterpret_cast<const RECT*>(lp);
           SetWindowPos(w, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
