@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the Windows side under wine, inside the caller's X display (the test
 # command wraps it in scripts/with-desktop.sh): the host unit tests, the Win32
-# facilities on real windows, and the app's start without a WebView2 runtime.
+# facilities on real windows, the app's start without a WebView2 runtime, the
+# real shell on a scripted web view, and the installer with the updater's
+# install step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -83,5 +85,14 @@ if [ -f "$shell_dir/orvane.exe" ] && [ -f "$shell_dir/WebView2Loader.dll" ]; the
   done
 else
   echo "test-windows: the scripted web view was not built, the shell's own logic is not tested"
+fi
+
+# The installer: install, upgrade, uninstall and the updater's install step.
+if ! compgen -G "build-win/Orvane-*-x64.msi" >/dev/null || ! compgen -G "build-win/tests/win32/Orvane-*-x64.msi" >/dev/null; then
+  echo "test-windows: the installers were not built (wixl is missing: run scripts/setup.sh), the installer is not tested"
+elif ! command -v minisign >/dev/null 2>&1 || ! command -v python3 >/dev/null 2>&1; then
+  echo "test-windows: minisign or python3 is missing, the installer is not tested"
+else
+  WINE="$wine" bash tests/win32/installer.test.sh || status=1
 fi
 exit "$status"
