@@ -1,19 +1,31 @@
 // The installer tests' helper, run under wine by scripts/test-windows.sh:
 //   version FILE                      the file's version resource ("0.5.46.0")
 //   products UPGRADE-CODE             the installed products of that upgrade code, one version a line
-//   update ENDPOINT PUBKEY VERSION    the app's updater as a build with these settings runs it:
-//                                     check, download and verify, then the Windows install step
-//                                     (which starts the system installer and ends this process).
+//   update ENDPOINT PUBKEY VERSION    the page's update flow as a build with these settings runs it:
+//                                     "updater.check", "updater.download" and "updater.install"
+//                                     sent through the bridge with the launch secret, answered by
+//                                     the shell operations and the updater; the install step starts
+//                                     the system installer and ends this process.
 // Exit status: 0 done, 1 refused or failed (the reason on stderr), 2 no newer release.
 #include <windows.h>
 // After windows.h.
 #include <msi.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <exception>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "main/command.hpp"
+#include "main/dispatcher.hpp"
+#include "main/worker_pool.hpp"
+#include "platform/process.hpp"
+#include "shell/bridge.hpp"
+#include "shell/process_service.hpp"
+#include "shell/shell_operation_router.hpp"
 #include "shell/updater.hpp"
 
 namespace {
@@ -54,7 +66,62 @@ int print_products(const char* upgrade_code) {
   return 0;
 }
 
+// The event loop's part: tasks for the main thread, run here one at a time.
+class Loop final : public orvane::Executor, public orvane::EventSink {
+ public:
+  void post_to_main(std::function<void()> task) override {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+    ready_.notify_one();
+  }
+  void post_to_worker(std::function<void()> task) override { workers_.post(std::move(task)); }
+  // The page's "update-download-progress" listener.
+  void emit(std::string_view event, const orvane::Json& payload) override {
+    post_to_main([event = std::string(event), payload] {
+      if (payload.value("event", "") != "Progress") std::printf("%s %s\n", event.c_str(), payload.dump().c_str());
+    });
+  }
+  // Runs main-thread tasks until `done` holds.
+  void run_until(const std::function<bool()>& done) {
+    while (!done()) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return !tasks_.empty(); });
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> tasks_;
+  orvane::WorkerPool workers_{2};
+};
+
+// No window here: the update flow does not ask for one.
+class NoWindow final : public orvane::shell::WindowControl {
+ public:
+  std::string title() override { return {}; }
+  orvane::shell::WindowSize inner_size() override { return {}; }
+  orvane::shell::WindowSize outer_size() override { return {}; }
+  orvane::shell::WindowPosition position() override { return {}; }
+  bool is_minimized() override { return false; }
+  bool is_maximized() override { return false; }
+  bool is_visible() override { return false; }
+  bool is_focused() override { return false; }
+  bool prefers_dark() override { return false; }
+  void minimize() override {}
+  void unminimize() override {}
+  void show() override {}
+  void set_focus() override {}
+};
+
 int update(const char* endpoint, const char* pubkey, const char* current) {
+  using namespace orvane;
   using namespace orvane::shell;
   UpdateConfig config;
   config.endpoints = {endpoint};
@@ -64,18 +131,33 @@ int update(const char* endpoint, const char* pubkey, const char* current) {
   config.manifest_limits.loopback_http = true;
   config.release_limits.loopback_http = true;
   try {
-    const auto service = make_update_service(config);
-    const auto found = service->check();
-    if (!found) {
+    Loop loop;
+    NoWindow window;
+    platform::SystemProcessLauncher launcher;
+    const auto updater = make_update_service(config);
+    ProcessService process(launcher, [](int) {});
+    const CommandTable commands;
+    Dispatcher dispatcher(commands, loop);
+    ShellOperationRouter operations(window, loop, loop, *updater, process);
+    Bridge bridge(make_bridge_secret(), dispatcher, operations);
+    // One operation from our page, answered as the page would see it.
+    const auto call = [&](const char* name) {
+      std::optional<Outcome> answer;
+      bridge.handle(Json{{"secret", bridge.secret()}, {"kind", "shell"}, {"name", name}, {"args", Json::object()}},
+                    true, [&](const Outcome& outcome) { answer = outcome; });
+      loop.run_until([&] { return answer.has_value(); });
+      if (!answer->ok()) throw std::runtime_error(std::string(name) + ": " + answer->error());
+      return answer->value();
+    };
+    const Json found = call("updater.check");
+    if (found.is_null()) {
       std::printf("no newer release\n");
       return 2;
     }
-    std::printf("found %s\n", found->version.c_str());
-    service->download(*found, [](const orvane::Json& event) {
-      if (event.value("event", "") != "Progress") std::printf("%s\n", event.dump().c_str());
-    });
+    std::printf("found %s (now %s)\n", found.value("version", "").c_str(), found.value("currentVersion", "").c_str());
+    call("updater.download");
     std::fflush(stdout);
-    service->install();
+    call("updater.install");
     std::printf("the install step returned\n");
     return 1;
   } catch (const std::exception& e) {

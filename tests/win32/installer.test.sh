@@ -130,12 +130,13 @@ refused() { # manifest name, expected status, text in the probe's output
   [ "$code" -eq "$2" ] && grep -qF "$3" "$work/$1.out" && installed_is "$old_version" ||
     { echo "status $code:" && cat "$work/$1.out" && false; }
 }
-check "a tampered release is refused and nothing changes" refused tampered 1 "refused:"
-check "a release signed as $old_version is refused and nothing changes" refused signed-older 1 "refused:"
+check "a tampered release is refused and nothing changes" refused tampered 1 "업데이트 파일의 서명이 올바르지 않아요"
+check "a release signed as $old_version is refused and nothing changes" \
+  refused signed-older 1 "업데이트 서명의 버전($old_version)이 안내된 버전($new_version)과 달라"
 check "an offer of $old_version is no update" refused older 2 "no newer release"
 code=$(update good)
 check "the signed $new_version is downloaded, verified and installed by msiexec (probe status $code)" \
-  bash -c "[ $code -eq 0 ] && grep -q Finished '$work/good.out'"
+  bash -c "[ $code -eq 0 ] && grep -q 'update-download-progress {\"event\":\"Finished\"' '$work/good.out'"
 check "after the update $new_version is the installed version" installed_is "$new_version"
 
 msiexec /x "$(windows_path "$PWD/$new_msi")" /passive REMOVE_PROFILE=1
