@@ -61,9 +61,13 @@ check "the Start-menu shortcut is there" test -f "$start_menu/Orvane.lnk"
 mkdir -p "$profile/EBWebView/Default/Local Storage"
 echo kept >"$profile/EBWebView/Default/Local Storage/leveldb.log"
 
-msiexec /i "$(windows_path "$PWD/$new_msi")" /passive
+# As the updater runs it: the package starts the new version once its files are in place.
+msiexec /i "$(windows_path "$PWD/$new_msi")" /passive ORVANE_RELAUNCH=1 /l*v "$(windows_path "$work/upgrade.log")"
 settle
 check "$new_version replaces $old_version in place" installed_is "$new_version"
+check "the upgrade started the installed program when asked to (ORVANE_RELAUNCH=1)" \
+  bash -c "iconv -f utf-16le -t utf-8 '$work/upgrade.log' 2>/dev/null | tr -d '\r' | grep -qE 'Action ended [0-9:]+: Relaunch\. Return value 1' ||
+    tr -d '\r\000' <'$work/upgrade.log' | grep -qE 'Action ended [0-9:]+: Relaunch\. Return value 1'"
 set +e
 # Without a user interface: the refusal would otherwise wait in a message box.
 msiexec /i "$(windows_path "$PWD/$old_msi")" /quiet
