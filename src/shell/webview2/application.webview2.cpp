@@ -294,6 +294,8 @@ struct WebView2Backend final : ShellBackend {
     controller = ComPtr<ICoreWebView2Controller>::share(made);
     check(controller->get_CoreWebView2(view.put()), "the web view cannot start");
     resize_view();
+    // The window was activated before its web view existed.
+    if (GetForegroundWindow() == window) controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 
     ComPtr<ICoreWebView2Settings> settings;
     check(view->get_Settings(settings.put()), "the web view settings");

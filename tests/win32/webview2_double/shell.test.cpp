@@ -209,11 +209,10 @@ std::string expected_type(std::string_view path) {
   return "application/octet-stream";
 }
 
+// The file as the build embedded it, unpacked the way the app unpacks it.
 std::string embedded_bytes(std::string_view path) {
-  for (const auto& file : orvane::shell::embedded_files()) {
-    if (file.path == path) return std::string(reinterpret_cast<const char*>(file.data), file.size);
-  }
-  return {};
+  const auto asset = orvane::shell::AssetStore(orvane::shell::embedded_files()).load(path);
+  return asset ? asset->bytes : std::string();
 }
 
 TEST(ShellScheme, EveryEmbeddedFileIsServedWithItsType) {
@@ -228,8 +227,8 @@ TEST(ShellScheme, EveryEmbeddedFileIsServedWithItsType) {
     EXPECT_EQ(served.status, 200);
     EXPECT_TRUE(narrow(served.header(L"Content-Type")).starts_with(expected_type(file.path)))
         << narrow(served.header(L"Content-Type"));
-    EXPECT_EQ(narrow(served.header(L"Content-Length")), std::to_string(file.size));
-    EXPECT_TRUE(served.body == std::string(reinterpret_cast<const char*>(file.data), file.size));
+    EXPECT_EQ(narrow(served.header(L"Content-Length")), std::to_string(file.original_size));
+    EXPECT_TRUE(served.body == embedded_bytes(file.path));
   }
   EXPECT_TRUE(saw_index);
 }
