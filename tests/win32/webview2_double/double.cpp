@@ -370,9 +370,11 @@ class Settings final : public Com<ICoreWebView2SettingsStub> {
 class WebView;
 WebView* the_view = nullptr;
 
-class WebView final : public Com<ICoreWebView2Stub> {
+class WebView final : public Com<ICoreWebView2_4Stub> {
  public:
-  WebView() : Com({IID_ICoreWebView2}) { the_view = this; }
+  WebView() : Com({IID_ICoreWebView2, IID_ICoreWebView2_2, IID_ICoreWebView2_3, IID_ICoreWebView2_4}) {
+    the_view = this;
+  }
   ~WebView() override {
     if (the_view == this) the_view = nullptr;
   }
@@ -476,6 +478,13 @@ class WebView final : public Com<ICoreWebView2Stub> {
     return failed_.add(h, t);
   }
   HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken t) override { return failed_.remove(t); }
+  // Sub-frames' messages reach a host only through the frames it asks for here.
+  HRESULT STDMETHODCALLTYPE add_FrameCreated(ICoreWebView2FrameCreatedEventHandler* h,
+                                             EventRegistrationToken* t) override {
+    ++record().frame_subscriptions;
+    return frames_.add(h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_FrameCreated(EventRegistrationToken t) override { return frames_.remove(t); }
 
   // The runtime's side of a main-frame load.
   bool load(const std::wstring& uri, bool user, COREWEBVIEW2_NAVIGATION_KIND kind) {
@@ -534,6 +543,7 @@ class WebView final : public Com<ICoreWebView2Stub> {
   Handlers<ICoreWebView2NewWindowRequestedEventHandler> new_window_;
   Handlers<ICoreWebView2PermissionRequestedEventHandler> permission_;
   Handlers<ICoreWebView2ProcessFailedEventHandler> failed_;
+  Handlers<ICoreWebView2FrameCreatedEventHandler> frames_;
 };
 
 class Controller final : public Com<ICoreWebView2ControllerStub> {
@@ -668,8 +678,9 @@ COREWEBVIEW2_PERMISSION_STATE permission(const std::wstring& uri, COREWEBVIEW2_P
 void message(const std::wstring& source, const std::wstring& json) {
   if (the_view != nullptr) the_view->send(source, json);
 }
-// The shell asks for no frame events (ICoreWebView2_4 is not offered), so a
-// sub-frame's message has no way in: nothing is raised.
+// A sub-frame's message goes only to the frames a host subscribed to
+// (FrameCreated); the shell subscribes to none, so this raises nothing on the
+// web view itself, whatever the frame claims to be.
 void frame_message(const std::wstring&, const std::wstring&) {}
 void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   if (the_view != nullptr) the_view->fail(kind);

@@ -52,6 +52,7 @@ struct Record {
   std::optional<BOOL> dev_tools;
   std::optional<BOOL> status_bar;
   int loads_completed = 0;
+  int frame_subscriptions = 0;  // FrameCreated handlers ever added
 };
 
 Record& record();

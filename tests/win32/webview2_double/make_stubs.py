@@ -9,7 +9,7 @@ import sys
 INTERFACES = [
     "ICoreWebView2Environment",
     "ICoreWebView2Controller",
-    "ICoreWebView2",
+    "ICoreWebView2_4",
     "ICoreWebView2Settings",
     "ICoreWebView2WebResourceRequestedEventArgs",
     "ICoreWebView2WebResourceRequest",

@@ -309,6 +309,8 @@ TEST(ShellBridge, OtherOriginsMissingOrWrongSecretsAndFramesAreRefused) {
     EXPECT_EQ(replies[0]["ok"], false);
     EXPECT_EQ(wide(replies[0]["error"].get<std::string>()), kRefused);
   }
+  // Frames never get a way in: the shell asks for none of their events.
+  EXPECT_EQ(record().frame_subscriptions, 0);
   const std::size_t before = record().posted_json.size();
   frame_message(kPage, wide(command("workflow_start").dump()));
   pump_until([] { return false; }, 200);
