@@ -59,6 +59,8 @@ endif()
 # The shell without its window: bridge, embedded files, the shared policies,
 # the updater (WinHTTP transfers, MSI installer step) and the tray.
 file(GLOB ORVANE_SHELL_COMMON_SOURCES CONFIGURE_DEPENDS src/shell/*.cpp src/shell/win32/*.cpp)
+# The application facade goes with the backend it drives.
+list(FILTER ORVANE_SHELL_COMMON_SOURCES EXCLUDE REGEX "/src/shell/application\\.cpp$")
 add_library(orvane_shell_common STATIC ${ORVANE_SHELL_COMMON_SOURCES})
 target_compile_definitions(orvane_shell_common PUBLIC ORVANE_ASSETS_STORED=1
   ORVANE_UPDATE_ENDPOINT="${ORVANE_UPDATE_ENDPOINT}" ORVANE_UPDATE_PUBKEY="${ORVANE_UPDATE_PUBKEY}"
@@ -104,13 +106,15 @@ else()
     VERBATIM)
 
   file(GLOB ORVANE_WEBVIEW2_SOURCES CONFIGURE_DEPENDS src/shell/webview2/*.cpp)
-  add_library(orvane_shell STATIC ${ORVANE_WEBVIEW2_SOURCES})
+  add_library(orvane_shell STATIC ${CMAKE_SOURCE_DIR}/src/shell/application.cpp ${ORVANE_WEBVIEW2_SOURCES})
   target_include_directories(orvane_shell SYSTEM PUBLIC ${ORVANE_WIN_SHIMS} ${ORVANE_WEBVIEW2_NATIVE}/include)
   target_link_libraries(orvane_shell PUBLIC orvane_shell_common)
 
   set(ORVANE_WIN32_DIR ${CMAKE_SOURCE_DIR}/src/shell/win32)
   string(REPLACE "." "," ORVANE_RC_VERSION "${ORVANE_APP_VERSION}.0")
   set(ORVANE_RC_VERSION_TEXT "${ORVANE_APP_VERSION}.0")
+  set(ORVANE_MANIFEST ${CMAKE_BINARY_DIR}/orvane.manifest)
+  configure_file(src/shell/win32/orvane.manifest.in ${ORVANE_MANIFEST} @ONLY)
   configure_file(src/shell/win32/orvane.rc.in ${CMAKE_BINARY_DIR}/orvane.rc @ONLY)
 
   add_executable(orvane WIN32 src/main/main.cpp ${ORVANE_EMBEDDED_ASSETS_CPP} ${CMAKE_BINARY_DIR}/orvane.rc)
@@ -121,6 +125,29 @@ else()
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ORVANE_WEBVIEW2_NATIVE}/x64/WebView2Loader.dll
             $<TARGET_FILE:orvane_sodium> ${CMAKE_BINARY_DIR}
     VERBATIM)
+
+  # The installer (src/shell/win32/orvane.wxs), with Debian's wixl where it is there.
+  find_program(ORVANE_WIXL wixl)
+  # orvane_msi(<target> <version> <folder with the app's files> <output folder> <target building them>)
+  function(orvane_msi target version app_dir out_dir app_target)
+    set(msi ${out_dir}/Orvane-${version}-x64.msi)
+    # wixl finds the files it packs by paths relative to where it runs.
+    file(RELATIVE_PATH icon ${app_dir} ${ORVANE_WIN32_DIR}/orvane.ico)
+    add_custom_command(
+      OUTPUT ${msi}
+      COMMAND ${ORVANE_WIXL} -a x64 -D Version=${version} -D AppDir=. -D IconFile=${icon} -o ${msi}
+              ${ORVANE_WIN32_DIR}/orvane.wxs
+      WORKING_DIRECTORY ${app_dir}
+      DEPENDS ${app_target} ${ORVANE_WIN32_DIR}/orvane.wxs
+      COMMENT "Building the installer ${msi}"
+      VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${msi})
+  endfunction()
+  if(ORVANE_WIXL)
+    orvane_msi(orvane-msi ${ORVANE_APP_VERSION} ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR} orvane)
+  else()
+    message(STATUS "wixl not found: the installer is not built")
+  endif()
 endif()
 
 if(ORVANE_BUILD_TESTS)

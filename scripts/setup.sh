@@ -11,7 +11,7 @@ APT_PACKAGES=(
   libx11-dev libxcomposite-dev libxrandr-dev libxi-dev libxfixes-dev
   libjpeg62-turbo-dev libzstd-dev libsodium-dev libcurl4-openssl-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev googletest
-  g++-mingw-w64-x86-64-posix wine64
+  g++-mingw-w64-x86-64-posix wine64 msitools wixl
   libsecret-1-dev gnome-keyring libsecret-tools
   xvfb xauth x11-utils openbox dbus dbus-x11 xdotool wmctrl
   ibus ibus-hangul ibus-gtk3

@@ -67,6 +67,11 @@ std::string reply_text(const Outcome& outcome) {
   return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::string event_delivery_script(std::string_view event, const Json& payload) {
+  return "window.__ORVANE_DELIVER__ && window.__ORVANE_DELIVER__(" + Json(std::string(event)).dump() + "," +
+         payload.dump(-1, ' ', false, Json::error_handler_t::replace) + ");";
+}
+
 std::string bridge_page_api() {
   return R"JS(  const listeners = new Map();
   function listen(event, callback) {

@@ -44,6 +44,10 @@ std::string reply_text(const Outcome& outcome);
 // secret in a closure and exposes window.__ORVANE__.
 std::string bridge_page_script(std::string_view secret);
 
+// The script that hands a host event to every listener of our page
+// (window.__ORVANE_DELIVER__, set up by bridge_page_api).
+std::string event_delivery_script(std::string_view event, const Json& payload);
+
 // The part of a page script both web views share: event listeners and the
 // frozen window.__ORVANE__, over a `call(kind, name, args)` the script defines
 // before it.

@@ -1,6 +1,4 @@
 // The GTK 3 + WebKitGTK backend of the shell.
-#include "shell/application.hpp"
-
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -11,21 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "main/dispatcher.hpp"
 #include "main/identity.hpp"
-#include "main/open_external.hpp"
-#include "main/worker_pool.hpp"
 #include "platform/callback_guard.hpp"
 #include "platform/capture.hpp"
-#include "platform/environment.hpp"
-#include "platform/process.hpp"
 #include "shell/bridge.hpp"
-#include "shell/crash_reload.hpp"
 #include "shell/gtk/context_menu.gtk.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/permission_policy.hpp"
-#include "shell/process_service.hpp"
-#include "shell/shell_operation_router.hpp"
+#include "shell/shell_backend.hpp"
 #include "shell/startup_trace.hpp"
 #include "shell/window_closing.hpp"
 
@@ -77,28 +68,20 @@ bool has_render_node() {
   return false;
 }
 
-}  // namespace
-
-struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture::MainWindow {
-  platform::SystemEnvironment env;
-  platform::SystemProcessLauncher launcher;
-  std::unique_ptr<UpdateService> updater;
-  std::unique_ptr<ProcessService> process;
-  std::unique_ptr<Dispatcher> dispatcher;
-  std::unique_ptr<ShellOperationRouter> operations;
-  std::unique_ptr<Bridge> bridge;
-  std::optional<AppContext> context;
+struct GtkBackend final : ShellBackend {
+  ShellCore* core = nullptr;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
-  int exit_code = 0;
   bool automation = false;
   bool traced_first_load = false;
   bool closing = false;
-  CrashReload crash_reload;
-  // Joined when the loop ends, while everything its tasks use still exists.
-  std::unique_ptr<WorkerPool> pool = std::make_unique<WorkerPool>(4);
 
-  // Executor: g_idle_add is safe from any thread and always queues.
+  GtkBackend();
+  ~GtkBackend() override {
+    if (window != nullptr) gtk_widget_destroy(window);
+  }
+
+  // g_idle_add is safe from any thread and always queues.
   void post_to_main(std::function<void()> task) override {
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
@@ -108,17 +91,23 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
         },
         new std::function<void()>(std::move(task)), [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
   }
-  void post_to_worker(std::function<void()> task) override { pool->post(std::move(task)); }
 
-  // EventSink: any thread; delivered on the main thread to our page only.
-  void emit(std::string_view event, const Json& payload) override {
-    post_to_main([this, script = "window.__ORVANE_DELIVER__ && window.__ORVANE_DELIVER__(" +
-                                 Json(std::string(event)).dump() + "," +
-                                 payload.dump(-1, ' ', false, Json::error_handler_t::replace) + ");"] {
-      if (view == nullptr || !is_our_address(webkit_web_view_get_uri(view))) return;
-      webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-    });
+  void run_in_our_page(const std::string& script) override {
+    if (view == nullptr || !is_our_address(webkit_web_view_get_uri(view))) return;
+    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
+
+  void open_window(ShellCore& shell) override {
+    core = &shell;
+    build_window();
+  }
+
+  void run_loop() override {
+    gtk_main();
+    if (window != nullptr) gtk_widget_destroy(window);
+  }
+
+  void end_loop() override { gtk_main_quit(); }
 
   // Un-minimise, show, focus; with no window there is nothing to bring back.
   void bring_back() override {
@@ -126,11 +115,6 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     gtk_window_deiconify(GTK_WINDOW(window));
     gtk_widget_show(window);
     gtk_window_present(GTK_WINDOW(window));
-  }
-
-  void quit(int code) {
-    exit_code = code;
-    gtk_main_quit();
   }
 
   GdkWindowState window_state() const {
@@ -183,14 +167,14 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
 
   // Every request is finished: a failure to serve it finishes it as not found.
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
-    guarded([&] { static_cast<Impl*>(self_ptr)->serve(request); }, [&] { finish_not_found(request); });
+    guarded([&] { static_cast<GtkBackend*>(self_ptr)->serve(request); }, [&] { finish_not_found(request); });
   }
 
   // Throws only before the request is finished.
   void serve(WebKitURISchemeRequest* request) {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     std::optional<AssetStore::Asset> asset;
-    if (is_our_address(uri)) asset = context->assets.load(webkit_uri_scheme_request_get_path(request));
+    if (is_our_address(uri)) asset = core->context().assets.load(webkit_uri_scheme_request_get_path(request));
     if (!asset) return finish_not_found(request);
     const auto size = static_cast<gint64>(asset->bytes.size());
     GBytes* bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
@@ -211,27 +195,26 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
 
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                              gpointer self_ptr) {
-    auto* self = static_cast<Impl*>(self_ptr);
+    auto* self = static_cast<GtkBackend*>(self_ptr);
     const auto answer = std::make_shared<PageReply>(reply, jsc_value_get_context(value));
     guarded(
         [&] {
           const std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_json(value, 0), g_free);
           const bool ours = self->view != nullptr && is_our_address(webkit_web_view_get_uri(self->view));
-          self->bridge->handle_text(text ? text.get() : "null", ours,
-                                    [answer](const Outcome& outcome) { answer->send(outcome); });
+          self->core->bridge().handle_text(text ? text.get() : "null", ours,
+                                           [answer](const Outcome& outcome) { answer->send(outcome); });
         },
         [&] { answer->send(Outcome::failure(std::string(kCallFailed))); });
     return TRUE;
   }
 
-  // Best effort: a link that cannot be opened is simply not opened.
   void open_outside(const char* uri) noexcept {
-    if (uri != nullptr) guarded([&] { (void)open_external(uri, launcher, env); }, [] {});
+    if (uri != nullptr) core->open_outside(uri);
   }
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self_ptr) {
-    auto* self = static_cast<Impl*>(self_ptr);
+    auto* self = static_cast<GtkBackend*>(self_ptr);
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
         type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
       return FALSE;
@@ -273,7 +256,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
   }
 
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self_ptr) {
-    auto* self = static_cast<Impl*>(self_ptr);
+    auto* self = static_cast<GtkBackend*>(self_ptr);
     if (startup_tracing() && !self->traced_first_load) trace_load(view, event, self);
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const char* uri = webkit_web_view_get_uri(view);
@@ -282,7 +265,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
 
   // The first load's milestones: the web process has started it, and the
   // page's own timings of its document and script once it has finished.
-  static void trace_load(WebKitWebView* view, WebKitLoadEvent event, Impl* self) {
+  static void trace_load(WebKitWebView* view, WebKitLoadEvent event, GtkBackend* self) {
     if (event == WEBKIT_LOAD_STARTED) startup_mark("web-process");
     if (event != WEBKIT_LOAD_FINISHED) return;
     self->traced_first_load = true;
@@ -291,7 +274,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
         " return [performance.timeOrigin + n.responseEnd, performance.timeOrigin + n.domContentLoadedEventEnd]"
         ".join(' '); })()";
     webkit_web_view_evaluate_javascript(view, kTimings, -1, nullptr, nullptr, nullptr,
-                                        c_callback<&Impl::on_page_timings>, nullptr);
+                                        c_callback<&GtkBackend::on_page_timings>, nullptr);
   }
 
   static void on_page_timings(GObject* source, GAsyncResult* result, gpointer) {
@@ -335,24 +318,24 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self_ptr) {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (decide_navigation(uri ? uri : "", NavigationCause::Other, true) == NavigationDecision::OpenOutside) {
-      static_cast<Impl*>(self_ptr)->open_outside(uri);
+      static_cast<GtkBackend*>(self_ptr)->open_outside(uri);
     }
     return nullptr;
   }
 
   static gboolean on_web_process_gone(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self_ptr) {
-    auto* self = static_cast<Impl*>(self_ptr);
-    const auto delay = self->crash_reload.on_crash(CrashReload::Clock::now());
+    auto* self = static_cast<GtkBackend*>(self_ptr);
+    const auto delay = self->core->page_crashed();
     if (delay.count() == 0) {
       webkit_web_view_reload(view);
       return TRUE;
     }
-    g_timeout_add(static_cast<guint>(delay.count()), c_callback<&Impl::reload_later, G_SOURCE_REMOVE>, self);
+    g_timeout_add(static_cast<guint>(delay.count()), c_callback<&GtkBackend::reload_later, G_SOURCE_REMOVE>, self);
     return TRUE;
   }
 
   static gboolean reload_later(gpointer self_ptr) {
-    auto* self = static_cast<Impl*>(self_ptr);
+    auto* self = static_cast<GtkBackend*>(self_ptr);
     if (self->view != nullptr) webkit_web_view_reload(self->view);
     return G_SOURCE_REMOVE;
   }
@@ -361,12 +344,12 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
   // typed), then the window goes; a page that does not answer in time does
   // not hold the window.
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self_ptr) {
-    auto* self = static_cast<Impl*>(self_ptr);
+    auto* self = static_cast<GtkBackend*>(self_ptr);
     if (self->closing || self->view == nullptr || !is_our_address(webkit_web_view_get_uri(self->view))) return FALSE;
     self->closing = true;
     webkit_web_view_evaluate_javascript(self->view, window_closing_script().c_str(), -1, nullptr, nullptr, nullptr,
-                                        c_callback<&Impl::on_closing_heard>, self);
-    g_timeout_add(kCloseGraceMs, c_callback<&Impl::close_now, G_SOURCE_REMOVE>, self);
+                                        c_callback<&GtkBackend::on_closing_heard>, self);
+    g_timeout_add(kCloseGraceMs, c_callback<&GtkBackend::close_now, G_SOURCE_REMOVE>, self);
     return TRUE;
   }
 
@@ -378,20 +361,20 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
   }
 
   static gboolean close_now(gpointer self_ptr) {
-    auto* self = static_cast<Impl*>(self_ptr);
+    auto* self = static_cast<GtkBackend*>(self_ptr);
     if (self->window != nullptr) gtk_widget_destroy(self->window);
     return G_SOURCE_REMOVE;
   }
 
   static void on_destroy(GtkWidget*, gpointer self_ptr) {
-    auto* self = static_cast<Impl*>(self_ptr);
+    auto* self = static_cast<GtkBackend*>(self_ptr);
     self->window = nullptr;
     self->view = nullptr;
     gtk_main_quit();
   }
 
   static WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer self_ptr) {
-    return static_cast<Impl*>(self_ptr)->view;
+    return static_cast<GtkBackend*>(self_ptr)->view;
   }
 
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self_ptr) {
@@ -399,17 +382,14 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     webkit_application_info_set_name(info, std::string(kProductName).c_str());
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(c_callback<&Impl::on_automation_view>), self_ptr);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(c_callback<&GtkBackend::on_automation_view>), self_ptr);
   }
 
-  void load_start_page() {
-    const std::string uri = std::string(kOrigin) + context->window.start_path;
-    webkit_web_view_load_uri(view, uri.c_str());
-  }
+  void load_start_page() { webkit_web_view_load_uri(view, core->start_uri().c_str()); }
 
   // The interface's own picture doubles as the window icon.
   void set_window_icon() {
-    const auto png = context->assets.load_first_ending_with(".png");
+    const auto png = core->context().assets.load_first_ending_with(".png");
     if (!png) return;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
     if (loader == nullptr) return;
@@ -435,22 +415,23 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     webkit_web_context_set_sandbox_enabled(web, TRUE);
 
     const std::string scheme(kScheme);
-    webkit_web_context_register_uri_scheme(web, scheme.c_str(), c_callback<&Impl::on_scheme_request>, this, nullptr);
+    webkit_web_context_register_uri_scheme(web, scheme.c_str(), c_callback<&GtkBackend::on_scheme_request>, this,
+                                           nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
     if (automation) {
       webkit_web_context_set_automation_allowed(web, TRUE);
-      g_signal_connect(web, "automation-started", G_CALLBACK(c_callback<&Impl::on_automation_started>), this);
+      g_signal_connect(web, "automation-started", G_CALLBACK(c_callback<&GtkBackend::on_automation_started>), this);
     }
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "orvane", nullptr);
-    g_signal_connect(content, "script-message-with-reply-received::orvane", G_CALLBACK(c_callback<&Impl::on_message>),
-                     this);
+    g_signal_connect(content, "script-message-with-reply-received::orvane",
+                     G_CALLBACK(c_callback<&GtkBackend::on_message>), this);
     const std::string allow = std::string(kOrigin) + "/*";
     const char* allow_list[] = {allow.c_str(), nullptr};
-    const std::string script = bridge_page_script(bridge->secret());
+    const std::string script = bridge_page_script(core->bridge().secret());
     WebKitUserScript* user_script =
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
@@ -476,14 +457,14 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     g_object_unref(content);
     g_object_unref(web);
 
-    g_signal_connect(view, "decide-policy", G_CALLBACK(c_callback<&Impl::on_decide_policy>), this);
-    g_signal_connect(view, "load-changed", G_CALLBACK(c_callback<&Impl::on_load_changed>), this);
-    g_signal_connect(view, "permission-request", G_CALLBACK(c_callback<&Impl::on_permission>), this);
-    g_signal_connect(view, "create", G_CALLBACK(c_callback<&Impl::on_create>), this);
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(c_callback<&Impl::on_web_process_gone>), this);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(c_callback<&GtkBackend::on_decide_policy>), this);
+    g_signal_connect(view, "load-changed", G_CALLBACK(c_callback<&GtkBackend::on_load_changed>), this);
+    g_signal_connect(view, "permission-request", G_CALLBACK(c_callback<&GtkBackend::on_permission>), this);
+    g_signal_connect(view, "create", G_CALLBACK(c_callback<&GtkBackend::on_create>), this);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(c_callback<&GtkBackend::on_web_process_gone>), this);
     gtk::install_context_menu_rules(view, [this](const std::string& uri) { open_outside(uri.c_str()); });
 
-    const WindowConfig& cfg = context->window;
+    const WindowConfig& cfg = core->context().window;
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_widget_set_name(window, cfg.label.c_str());
     gtk_window_set_role(GTK_WINDOW(window), cfg.label.c_str());
@@ -494,8 +475,8 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     hints.min_height = cfg.min_height;
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-    g_signal_connect(window, "destroy", G_CALLBACK(c_callback<&Impl::on_destroy>), this);
-    g_signal_connect(window, "delete-event", G_CALLBACK((c_callback<&Impl::on_delete, FALSE>)), this);
+    g_signal_connect(window, "destroy", G_CALLBACK(c_callback<&GtkBackend::on_destroy>), this);
+    g_signal_connect(window, "delete-event", G_CALLBACK((c_callback<&GtkBackend::on_delete, FALSE>)), this);
     load_start_page();
     // The first load blocks here while WebKit sets up its display and launches the sandboxed page process.
     startup_mark("load-requested");
@@ -504,7 +485,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
   }
 };
 
-Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>()) {
+GtkBackend::GtkBackend() {
   g_set_prgname("orvane");
   g_set_application_name(std::string(kProductName).c_str());
   // Without a render node the DMA-BUF renderer still loads a software GL
@@ -515,55 +496,20 @@ Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>()
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
   // The toolkit has just installed its own X error handler over ours.
   platform::prepare_capture_threads();
-  // The app takes no arguments of its own.
-  (void)argc;
-  (void)argv;
 #if ORVANE_AUTOMATION
   // A WebDriver session that launched us talks to this inspector address;
   // only development and test builds accept it.
-  impl_->automation = g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
+  automation = g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
 #endif
 }
 
-Application::~Application() {
-  if (impl_->window != nullptr) gtk_widget_destroy(impl_->window);
-}
+}  // namespace
 
-void Application::register_update_service(std::unique_ptr<UpdateService> service) {
-  impl_->updater = std::move(service);
-}
-
-void Application::register_process_service() {
-  impl_->process =
-      std::make_unique<ProcessService>(impl_->launcher, [impl = impl_.get()](int code) { impl->quit(code); });
-}
-
-EventSink& Application::events() { return *impl_; }
-
-pc_capture::MainWindow& Application::main_window() { return *impl_; }
-
-void Application::register_commands(const CommandTable& table) {
-  impl_->dispatcher = std::make_unique<Dispatcher>(table, *impl_);
-}
-
-void Application::set_context(AppContext context) { impl_->context.emplace(std::move(context)); }
-
-void Application::open_main_window() {
-  if (!impl_->context || !impl_->dispatcher || !impl_->updater || !impl_->process) {
-    throw std::logic_error("the window needs its services, commands and context first");
-  }
-  impl_->operations = std::make_unique<ShellOperationRouter>(*impl_, *impl_, *impl_, *impl_->updater, *impl_->process);
-  impl_->bridge = std::make_unique<Bridge>(make_bridge_secret(), *impl_->dispatcher, *impl_->operations);
-  impl_->build_window();
-}
-
-int Application::run() {
-  gtk_main();
-  if (impl_->window != nullptr) gtk_widget_destroy(impl_->window);
-  // The app ends now, whatever the network does: transfers stop, queued work is dropped.
-  if (impl_->updater) impl_->updater->shut_down();
-  impl_->pool.reset();
-  return impl_->exit_code;
+std::unique_ptr<ShellBackend> make_shell_backend(int argc, char** argv) {
+  // The app takes no arguments of its own.
+  (void)argc;
+  (void)argv;
+  return std::make_unique<GtkBackend>();
 }
 
 }  // namespace orvane::shell

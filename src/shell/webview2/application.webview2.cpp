@@ -10,25 +10,18 @@
 #include <string>
 
 #include "WebView2.h"
-#include "main/dispatcher.hpp"
 #include "main/identity.hpp"
-#include "main/open_external.hpp"
 #include "main/script_json.hpp"
-#include "main/worker_pool.hpp"
-#include "platform/environment.hpp"
-#include "platform/process.hpp"
 #include "platform/win32/text.win32.hpp"
-#include "shell/application.hpp"
 #include "shell/bridge.hpp"
-#include "shell/crash_reload.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/permission_policy.hpp"
-#include "shell/process_service.hpp"
-#include "shell/shell_operation_router.hpp"
+#include "shell/shell_backend.hpp"
 #include "shell/webview2/com.webview2.hpp"
 #include "shell/webview2/context_menu.webview2.hpp"
 #include "shell/webview2/environment_options.webview2.hpp"
 #include "shell/webview2/page_script.webview2.hpp"
+#include "shell/webview2/runtime.webview2.hpp"
 #include "shell/window_closing.hpp"
 
 namespace orvane::shell {
@@ -96,31 +89,28 @@ PermissionRequest permission_kind(COREWEBVIEW2_PERMISSION_KIND kind) {
   }
 }
 
-}  // namespace
-
-struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture::MainWindow {
-  platform::SystemEnvironment env;
-  platform::SystemProcessLauncher launcher;
-  std::unique_ptr<UpdateService> updater;
-  std::unique_ptr<ProcessService> process;
-  std::unique_ptr<Dispatcher> dispatcher;
-  std::unique_ptr<ShellOperationRouter> operations;
-  std::unique_ptr<Bridge> bridge;
-  std::optional<AppContext> context;
+struct WebView2Backend final : ShellBackend {
+  ShellCore* core = nullptr;
   HMODULE loader = nullptr;
   HWND tasks = nullptr;
   HWND window = nullptr;
   ComPtr<ICoreWebView2Environment> environment;
   ComPtr<ICoreWebView2Controller> controller;
   ComPtr<ICoreWebView2> view;
-  CrashReload crash_reload;
-  std::optional<std::string> failure;  // a start-up failure inside the event loop
-  int exit_code = 0;
   bool closing = false;
-  // Joined when the loop ends, while everything its tasks use still exists.
-  std::unique_ptr<WorkerPool> pool = std::make_unique<WorkerPool>(4);
 
-  ~Impl() override {
+  WebView2Backend() {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (FAILED(com)) throw std::runtime_error("COM cannot start: " + hresult_text(com));
+    try {
+      register_classes();
+    } catch (...) {
+      CoUninitialize();
+      throw;
+    }
+  }
+
+  ~WebView2Backend() override {
     controller.reset();
     view.reset();
     environment.reset();
@@ -130,14 +120,14 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
       DestroyWindow(tasks);
     }
     if (loader != nullptr) FreeLibrary(loader);
+    CoUninitialize();
   }
 
-  // Executor: a message to our task window is safe from any thread and always queues.
+  // A message to our task window is safe from any thread and always queues.
   void post_to_main(std::function<void()> task) override {
     auto* boxed = new std::function<void()>(std::move(task));
     if (tasks == nullptr || !PostMessageW(tasks, kRunTask, 0, reinterpret_cast<LPARAM>(boxed))) delete boxed;
   }
-  void post_to_worker(std::function<void()> task) override { pool->post(std::move(task)); }
 
   void drop_pending_tasks() {
     MSG msg;
@@ -146,17 +136,28 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     }
   }
 
-  // EventSink: any thread; delivered on the main thread to our page only.
-  void emit(std::string_view event, const Json& payload) override {
-    post_to_main([this, script = "window.__ORVANE_DELIVER__ && window.__ORVANE_DELIVER__(" +
-                                 Json(std::string(event)).dump() + "," +
-                                 payload.dump(-1, ' ', false, Json::error_handler_t::replace) + ");"] {
-      if (!view || !is_our_uri(current_uri())) return;
-      view->ExecuteScript(widen(script).c_str(),
-                          webview2::handler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>(
-                              IID_ICoreWebView2ExecuteScriptCompletedHandler, [](HRESULT, LPCWSTR) { return S_OK; })
-                              .get());
-    });
+  void run_in_our_page(const std::string& script) override {
+    if (!view || !is_our_uri(current_uri())) return;
+    view->ExecuteScript(widen(script).c_str(),
+                        webview2::handler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>(
+                            IID_ICoreWebView2ExecuteScriptCompletedHandler, [](HRESULT, LPCWSTR) { return S_OK; })
+                            .get());
+  }
+
+  // The loader and the runtime first: without them nothing can be shown.
+  void open_window(ShellCore& shell) override {
+    core = &shell;
+    load_runtime();
+    create_window();
+    create_web_view();
+  }
+
+  void run_loop() override {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
   }
 
   // MainWindow
@@ -205,19 +206,15 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
   void show() override { ShowWindow(window, SW_SHOW); }
   void set_focus() override { SetForegroundWindow(window); }
 
-  void quit(int code) {
-    exit_code = code;
+  void end_loop() override {
     if (window != nullptr) {
       DestroyWindow(window);  // ends the loop through WM_DESTROY
     } else {
-      PostQuitMessage(code);
+      PostQuitMessage(0);
     }
   }
 
-  void fail(const std::string& what) {
-    if (!failure) failure = what;
-    quit(1);
-  }
+  void fail(std::string what) { core->fail(std::move(what)); }
 
   std::string current_uri() const {
     if (!view) return {};
@@ -227,16 +224,10 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
   }
 
   void load_start_page() {
-    if (view) view->Navigate(widen(std::string(kOrigin) + context->window.start_path).c_str());
+    if (view) view->Navigate(widen(core->start_uri()).c_str());
   }
 
-  // Best effort: a link that cannot be opened is simply not opened.
-  void open_outside(const std::string& uri) noexcept {
-    try {
-      if (!uri.empty()) (void)open_external(uri, launcher, env);
-    } catch (...) {
-    }
-  }
+  void open_outside(const std::string& uri) noexcept { core->open_outside(uri); }
 
   // --- start-up ---
 
@@ -251,11 +242,13 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     if (version == nullptr) throw std::runtime_error("WebView2Loader.dll is not usable");
     TaskString found;
     const HRESULT hr = version(nullptr, found.put());
-    if (FAILED(hr) || found.empty()) throw std::runtime_error("the Microsoft Edge WebView2 runtime is not installed");
+    if (const auto problem = webview2::runtime_problem(SUCCEEDED(hr) ? narrow_lossy(found.get()) : std::string())) {
+      throw std::runtime_error(*problem);
+    }
   }
 
   void create_window() {
-    const WindowConfig& cfg = context->window;
+    const WindowConfig& cfg = core->context().window;
     const SIZE size = outer_for_inner(cfg.width, cfg.height, dpi_of(nullptr));
     window = CreateWindowExW(0, kWindowClass, widen(cfg.title).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                              CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, GetModuleHandleW(nullptr), this);
@@ -305,6 +298,8 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     controller = ComPtr<ICoreWebView2Controller>::share(made);
     check(controller->get_CoreWebView2(view.put()), "the web view cannot start");
     resize_view();
+    // The window was activated before its web view existed.
+    if (GetForegroundWindow() == window) controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 
     ComPtr<ICoreWebView2Settings> settings;
     check(view->get_Settings(settings.put()), "the web view settings");
@@ -314,7 +309,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     webview2::install_context_menu_rules(view.get(), environment.get(),
                                          [this](const std::string& uri) { open_outside(uri); });
 
-    const std::wstring script = widen(webview2::bridge_page_script(bridge->secret()));
+    const std::wstring script = widen(webview2::bridge_page_script(core->bridge().secret()));
     check(view->AddScriptToExecuteOnDocumentCreated(
               script.c_str(),
               webview2::handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR>(
@@ -418,7 +413,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
     if (is_our_uri(address)) {
       std::string path = address.substr(kOrigin.size());
       path = path.substr(0, path.find_first_of("?#"));
-      asset = context->assets.load(path);
+      asset = core->context().assets.load(path);
     }
     ComPtr<ICoreWebView2WebResourceResponse> response;
     if (!asset) {
@@ -451,9 +446,9 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
       view->PostWebMessageAsJson(widen(webview2::reply_message(id, reply_text(outcome))).c_str());
     };
     try {
-      bridge->handle_text(text, ours, answer);
+      core->bridge().handle_text(text, ours, answer);
     } catch (...) {
-      answer(Outcome::failure("앱 기능을 처리하지 못했어요. 다시 시도해 주세요."));
+      answer(Outcome::failure(std::string(kCallFailed)));
     }
     return S_OK;
   }
@@ -497,7 +492,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
         kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) {
       return S_OK;
     }
-    const auto delay = crash_reload.on_crash(CrashReload::Clock::now());
+    const auto delay = core->page_crashed();
     if (delay.count() == 0) {
       view->Reload();
     } else {
@@ -513,7 +508,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
       SetWindowLongPtrW(w, GWLP_USERDATA,
                         reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
     }
-    auto* self = reinterpret_cast<Impl*>(GetWindowLongPtrW(w, GWLP_USERDATA));
+    auto* self = reinterpret_cast<WebView2Backend*>(GetWindowLongPtrW(w, GWLP_USERDATA));
     if (self == nullptr) return DefWindowProcW(w, message, wp, lp);
     try {
       switch (message) {
@@ -522,11 +517,18 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
           return 0;
         case WM_GETMINMAXINFO: {
           const UINT dpi = dpi_of(w);
-          const SIZE min = outer_for_inner(self->context->window.min_width, self->context->window.min_height, dpi);
+          const WindowConfig& cfg = self->core->context().window;
+          const SIZE min = outer_for_inner(cfg.min_width, cfg.min_height, dpi);
           auto* info = reinterpret_cast<MINMAXINFO*>(lp);
           info->ptMinTrackSize = POINT{min.cx, min.cy};
           return 0;
         }
+        case WM_ACTIVATE:
+          // Keys go to the page as soon as the window is active again.
+          if (LOWORD(wp) != WA_INACTIVE && self->controller) {
+            self->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+          }
+          break;
         case WM_DPICHANGED: {
           const auto* suggested = reinterpret_cast<const RECT*>(lp);
           SetWindowPos(w, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
@@ -564,7 +566,7 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
           self->controller.reset();
           self->view.reset();
           self->window = nullptr;
-          PostQuitMessage(self->exit_code);
+          PostQuitMessage(0);
           return 0;
         default:
           break;
@@ -609,61 +611,13 @@ struct Application::Impl final : Executor, EventSink, WindowControl, pc_capture:
   }
 };
 
-Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>()) {
+}  // namespace
+
+std::unique_ptr<ShellBackend> make_shell_backend(int argc, char** argv) {
   // The app takes no arguments of its own.
   (void)argc;
   (void)argv;
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  if (FAILED(com)) throw std::runtime_error("COM cannot start: " + hresult_text(com));
-  impl_->register_classes();
-}
-
-Application::~Application() {
-  impl_.reset();
-  CoUninitialize();
-}
-
-void Application::register_update_service(std::unique_ptr<UpdateService> service) {
-  impl_->updater = std::move(service);
-}
-
-void Application::register_process_service() {
-  impl_->process =
-      std::make_unique<ProcessService>(impl_->launcher, [impl = impl_.get()](int code) { impl->quit(code); });
-}
-
-EventSink& Application::events() { return *impl_; }
-
-pc_capture::MainWindow& Application::main_window() { return *impl_; }
-
-void Application::register_commands(const CommandTable& table) {
-  impl_->dispatcher = std::make_unique<Dispatcher>(table, *impl_);
-}
-
-void Application::set_context(AppContext context) { impl_->context.emplace(std::move(context)); }
-
-void Application::open_main_window() {
-  if (!impl_->context || !impl_->dispatcher || !impl_->updater || !impl_->process) {
-    throw std::logic_error("the window needs its services, commands and context first");
-  }
-  impl_->load_runtime();
-  impl_->operations = std::make_unique<ShellOperationRouter>(*impl_, *impl_, *impl_, *impl_->updater, *impl_->process);
-  impl_->bridge = std::make_unique<Bridge>(make_bridge_secret(), *impl_->dispatcher, *impl_->operations);
-  impl_->create_window();
-  impl_->create_web_view();
-}
-
-int Application::run() {
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  // The app ends now, whatever the network does: transfers stop, queued work is dropped.
-  if (impl_->updater) impl_->updater->shut_down();
-  impl_->pool.reset();
-  if (impl_->failure) throw std::runtime_error(*impl_->failure);
-  return impl_->exit_code;
+  return std::make_unique<WebView2Backend>();
 }
 
 }  // namespace orvane::shell

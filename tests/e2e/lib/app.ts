@@ -1,4 +1,4 @@
-import { spawn, type ChildProcess } from 'node:child_process';
+import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -6,8 +6,10 @@ import { freePort, waitFor } from './ports.ts';
 import { closeWindow, windowsOfPid } from './x11.ts';
 
 export const repoRoot = path.resolve(import.meta.dirname, '../../..');
-export const buildDir = process.env.ORVANE_BUILD_DIR ?? path.join(repoRoot, 'build');
-export const appBinary = path.join(buildDir, 'orvane');
+// On a Windows runner the same suites drive build-win\orvane.exe through Microsoft Edge WebDriver.
+export const onWindows = process.platform === 'win32';
+export const buildDir = process.env.ORVANE_BUILD_DIR ?? path.join(repoRoot, onWindows ? 'build-win' : 'build');
+export const appBinary = path.join(buildDir, onWindows ? 'orvane.exe' : 'orvane');
 export const callBinary = path.join(buildDir, 'orvane-call');
 
 // A private home with its own XDG folders, as a fresh user account would have.
@@ -35,6 +37,8 @@ export class DesktopApp {
     readonly sessionId: string,
     readonly pid: number,
     private readonly output: string[],
+    // Windows: the app, which the driver attached to rather than started.
+    private readonly appProcess?: ChildProcess,
   ) {}
 
   // What the app and its page wrote (the page's console in driven runs).
@@ -47,6 +51,7 @@ export class DesktopApp {
     options: { binary?: string; env?: Record<string, string> } = {},
   ): Promise<DesktopApp> {
     const binary = options.binary ?? appBinary;
+    if (onWindows) return DesktopApp.launchOnWindows(home, binary, options.env ?? {});
     const port = await freePort();
     const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
       env: { ...homeEnv(home), ...options.env },
@@ -67,6 +72,59 @@ export class DesktopApp {
     const app = new DesktopApp(driver, base, sessionId, pid, output);
     await app.waitForInterface();
     return app;
+  }
+
+  // The app starts itself with the web view's debugging port open (WebView2 reads
+  // its extra browser arguments and profile folder from the environment), and
+  // msedgedriver attaches to that port: the driver makes no profile of its own,
+  // so the app runs with its own web view settings, scheme and bridge. The
+  // driver must match the installed runtime's major version.
+  private static async launchOnWindows(home: string, binary: string, env: Record<string, string>): Promise<DesktopApp> {
+    const debugPort = await freePort();
+    const output: string[] = [];
+    const app = spawn(binary, [], {
+      env: {
+        ...process.env,
+        ...env,
+        WEBVIEW2_USER_DATA_FOLDER: path.join(home, 'webview2-profile'),
+        WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS: `--remote-debugging-port=${debugPort}`,
+      },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    for (const stream of [app.stdout, app.stderr]) {
+      stream?.setEncoding('utf8').on('data', (chunk: string) => output.push(chunk));
+    }
+    const debuggerAddress = `127.0.0.1:${debugPort}`;
+    const runtime = await waitFor('the web view to open its debugging port', async () => {
+      const res = await fetch(`http://${debuggerAddress}/json/version`);
+      return res.ok ? ((await res.json()) as { Browser: string }).Browser : undefined;
+    });
+    const edgeDriver = process.env.ORVANE_EDGEDRIVER ?? 'msedgedriver';
+    const driverVersion = execFileSync(edgeDriver, ['--version'], { encoding: 'utf8' });
+    const major = (text: string) => /(\d+)\.\d+\.\d+\.\d+/.exec(text)?.[1];
+    if (major(runtime) !== major(driverVersion)) {
+      app.kill();
+      throw new Error(
+        `msedgedriver (${driverVersion.trim()}) does not match the WebView2 runtime (${runtime}): ` +
+          "install the driver of the runtime's version and name it in ORVANE_EDGEDRIVER",
+      );
+    }
+    const port = await freePort();
+    const driver = spawn(edgeDriver, [`--port=${port}`], { stdio: ['ignore', 'pipe', 'pipe'] });
+    for (const stream of [driver.stdout, driver.stderr]) {
+      stream?.setEncoding('utf8').on('data', (chunk: string) => output.push(chunk));
+    }
+    const base = `http://127.0.0.1:${port}`;
+    await waitFor('the WebDriver service', async () => (await fetch(`${base}/status`)).ok);
+    const created = await request(base, 'POST', '/session', {
+      capabilities: {
+        alwaysMatch: { browserName: 'webview2', 'ms:edgeOptions': { debuggerAddress }, timeouts: { implicit: 5000 } },
+      },
+    });
+    const sessionId = (created as { sessionId: string }).sessionId;
+    const desktop = new DesktopApp(driver, base, sessionId, app.pid!, output, app);
+    await desktop.waitForInterface();
+    return desktop;
   }
 
   async command<T = unknown>(method: string, route: string, body?: unknown): Promise<T> {
@@ -206,6 +264,8 @@ export class DesktopApp {
       await request(this.base, 'DELETE', `/session/${this.sessionId}`).catch(() => undefined);
     }
     this.driver.kill();
+    // An attached session leaves the app running: it is ended here.
+    this.appProcess?.kill();
     await waitFor('the app to end', () => this.exited(), 10000).catch(() => {
       process.kill(this.pid, 'SIGKILL');
     });
@@ -214,6 +274,14 @@ export class DesktopApp {
 
 // Neither gone nor a zombie that its parent has not reaped yet.
 export function isRunning(pid: number): boolean {
+  if (onWindows) {
+    try {
+      process.kill(pid, 0);
+      return true;
+    } catch {
+      return false;
+    }
+  }
   try {
     const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
     return !stat.slice(stat.lastIndexOf(')') + 2).startsWith('Z');
