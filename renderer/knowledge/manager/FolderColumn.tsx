@@ -10,7 +10,7 @@ import {
   type KnowledgeFolder,
   type ListFilter,
   type RoomChoice,
-} from './vaultRules';
+} from './folderRules';
 
 /** An inline name field: Enter (not while composing) submits once; Escape or leaving cancels. */
 function NameField(props: {

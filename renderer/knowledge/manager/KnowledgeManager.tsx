@@ -1,26 +1,26 @@
 import { ArrowLeft, FileUp, FolderPlus, Link2, Loader2, MessageCircle, PenLine } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { isAbort, useLatestGuard, userFacingError } from '../../core/lib';
+import { useEffect, useRef, useState } from 'react';
+import { useLatestGuard, userFacingError, type LatestTicket } from '../../core/lib';
 import { storage } from '../../core/storage';
 import { teamApi, managesTeam, type TeamSummary } from '../../settings/teams';
 import type { KnowledgeCard } from '../records';
-import { CardList, ReviewButtons } from './CardList';
+import { CardEditor } from './CardEditor';
+import { CardList } from './CardList';
 import { FolderColumn } from './FolderColumn';
-import { knowledgeApi, type KnowledgeStructure, type KnowledgeSummary } from './knowledgeApi';
+import { knowledgeApi } from './knowledgeApi';
 import styles from './styles';
 import { BatchDialog, NoteDialog, ProjectDialog, RoomDialog } from './ManagerDialogs';
-import { StructureView, type StructureSelection } from './StructureView';
+import { StructureView } from './StructureView';
+import { useKnowledgeScope } from './useKnowledgeScope';
 import {
   MAX_BATCH_UPLOADS,
   canEditCard,
   checkBatch,
   descendants,
-  itemsQuery,
   type AccessLevel,
   type KnowledgeFolder,
-  type ListFilter,
   type RoomChoice,
-} from './vaultRules';
+} from './folderRules';
 import { confirmDialog, showToast } from '../../core/ui';
 
 const UPLOAD_ACCEPT = '.pdf,.doc,.docx,.xls,.xlsx,.txt,.csv,.zip,image/*';
@@ -44,38 +44,18 @@ async function askCascade(folders: KnowledgeFolder[], folder: KnowledgeFolder): 
 export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; onBack: () => void }) {
   const [teams, setTeams] = useState<TeamSummary[]>([]);
   const [rooms, setRooms] = useState<RoomChoice[]>([]);
-  const [teamId, setTeamId] = useState<string | null>(null);
-  const [folders, setFolders] = useState<KnowledgeFolder[] | null>(null);
-  const [summary, setSummary] = useState<KnowledgeSummary | null>(null);
-  const [cards, setCards] = useState<KnowledgeCard[] | null>(null);
-  const [structure, setStructure] = useState<KnowledgeStructure | null>(null);
-  const [selection, setSelection] = useState<StructureSelection | null>(null);
-  const [filter, setFilter] = useState<ListFilter>({ type: 'all' });
-  const [view, setView] = useState<'list' | 'structure'>('list');
-  const [q, setQ] = useState('');
-  const [expanded, setExpanded] = useState<string | null>(null);
-  const [editing, setEditing] = useState<{ id: string; title: string; summary: string } | null>(null);
-  const [creating, setCreating] = useState<{ parentId: string | null } | null>(null);
   const [uploading, setUploading] = useState(0);
   const [noteOpen, setNoteOpen] = useState(false);
   const [projectOpen, setProjectOpen] = useState(false);
   const [batch, setBatch] = useState<Batch | null>(null);
   const [roomFor, setRoomFor] = useState<KnowledgeFolder | null>(null);
   const picker = useRef<HTMLInputElement>(null);
-  const foldersGuard = useLatestGuard();
-  const cardsGuard = useLatestGuard();
-  const structureGuard = useLatestGuard();
-  const live = useRef(true);
-  const key = useRef({ teamId, q, filter });
-  useEffect(() => {
-    key.current = { teamId, q, filter };
-  });
-  useEffect(() => {
-    live.current = true;
-    return () => {
-      live.current = false;
-    };
-  }, []);
+  const scope = useKnowledgeScope();
+  const { teamId, folders, summary, cards, structure, selection, filter, view, q, expanded, editing, creating } = scope;
+  const teamsGuard = useLatestGuard();
+  const roomsGuard = useLatestGuard();
+  const uploadsGuard = useLatestGuard();
+  const uploads = useRef<LatestTicket | null>(null);
 
   const team = teams.find((t) => t.id === teamId);
   const personal = teamId === null;
@@ -84,134 +64,67 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
   const folderId = filter.type === 'folder' ? filter.id : null;
 
   useEffect(() => {
-    teamApi.list().then(
-      (list) => live.current && setTeams(list),
+    const teamsTicket = teamsGuard.next();
+    const roomsTicket = roomsGuard.next();
+    teamApi.list(teamsTicket.signal).then(
+      (list) => teamsTicket.isCurrent() && setTeams(list),
       () => undefined,
     );
     knowledgeApi.getRooms().then(
-      (list) => live.current && setRooms(list),
+      (list) => roomsTicket.isCurrent() && setRooms(list),
       () => undefined,
     );
-  }, []);
+  }, [teamsGuard, roomsGuard]);
 
-  const loadFolders = useCallback(() => {
-    const ticket = foldersGuard.next();
-    const scope = key.current.teamId;
-    Promise.all([knowledgeApi.getFolders(scope, ticket.signal), knowledgeApi.getSummary(scope, ticket.signal)]).then(
-      ([list, result]) => {
-        if (!ticket.isCurrent()) return;
-        setFolders(list);
-        setSummary(result);
-      },
-      (error: unknown) => {
-        if (!isAbort(error)) console.warn('[Vault] load failed:', error);
-      },
-    );
-  }, [foldersGuard]);
-
-  // Only the answer for the newest (scope, search, filter) is shown; older requests are aborted.
-  const loadCards = useCallback(() => {
-    const ticket = cardsGuard.next();
-    const { teamId: scope, q: text, filter: current } = key.current;
-    knowledgeApi.getItems(itemsQuery(scope, text, current), ticket.signal).then(
-      (list) => {
-        if (!ticket.isCurrent()) return;
-        setCards(current.type === 'insight' ? list.filter((c) => c.source === 'chat') : list);
-      },
-      (error: unknown) => {
-        if (!isAbort(error)) console.warn('[Vault] items load failed:', error);
-      },
-    );
-  }, [cardsGuard]);
-
-  const loadStructure = useCallback(() => {
-    const ticket = structureGuard.next();
-    knowledgeApi.getStructure(key.current.teamId, ticket.signal).then(
-      (result) => ticket.isCurrent() && setStructure(result),
-      (error: unknown) => {
-        if (!isAbort(error)) console.warn('[Vault] structure load failed:', error);
-      },
-    );
-  }, [structureGuard]);
-
-  const reloadCardsAndFolders = useCallback(() => {
-    loadCards();
-    loadFolders();
-  }, [loadCards, loadFolders]);
-
-  useEffect(() => {
-    key.current = { ...key.current, teamId };
-    loadFolders();
-  }, [teamId, loadFolders]);
-  useEffect(() => {
-    key.current = { teamId, q, filter };
-    loadCards();
-  }, [teamId, q, filter, loadCards]);
-  useEffect(() => {
-    key.current = { ...key.current, teamId };
-    if (view === 'structure') loadStructure();
-  }, [view, teamId, loadStructure]);
-
-  // Another scope's content is never shown under this one, not even when its load fails.
-  const chooseScope = (next: string | null) => {
-    if (next === teamId) return;
-    setFolders(null);
-    setSummary(null);
-    setCards(null);
-    setStructure(null);
-    setSelection(null);
-    setFilter({ type: 'all' });
-    setExpanded(null);
-    setEditing(null);
-    setTeamId(next);
-  };
-
-  const chooseView = (next: 'list' | 'structure') => {
-    if (next === 'structure') {
-      setFilter({ type: 'all' });
-      setQ('');
-      setSelection(null);
-      setStructure(null);
-    }
-    setView(next);
-  };
-
+  // A change applies its result only under the scope it was made in, and not after the manager closed;
+  // its failure is told in any case.
   const change = async (run: () => Promise<unknown>, fallback: string) => {
+    const ticket = scope.actionTicket();
     try {
       await run();
-      if (!live.current) return;
-      setExpanded(null);
-      setEditing(null);
-      reloadCardsAndFolders();
-      if (view === 'structure') loadStructure();
+      if (!ticket.isCurrent()) return;
+      scope.collapse();
+      scope.reloadCardsAndFolders();
+      if (view === 'structure') scope.loadStructure();
     } catch (error) {
       showToast(userFacingError(error, fallback));
     }
   };
 
   const decide = async (card: KnowledgeCard, decision: 'approve' | 'reject') => {
+    const ticket = scope.actionTicket();
     try {
       await knowledgeApi.reviewItem(card.id, decision);
-      if (!live.current) return;
-      setExpanded(null);
-      reloadCardsAndFolders();
+      if (!ticket.isCurrent()) return;
+      scope.collapse();
+      scope.reloadCardsAndFolders();
     } catch {
       showToast('처리하지 못했어요. 잠시 후 다시 시도해주세요.');
     }
   };
 
+  // Every batch shares one ticket for the manager's lifetime, so the one count covers them all
+  // and no reload is sent after the manager closed.
+  const uploadTicket = (): LatestTicket => {
+    const shared = uploads.current;
+    if (shared?.isCurrent()) return shared;
+    const ticket = uploadsGuard.next();
+    uploads.current = ticket;
+    return ticket;
+  };
+
   const uploadBatch = async (files: File[]) => {
     const target = folderId;
-    const scope = teamId;
-    const settle = () => live.current && setUploading((n) => Math.max(0, n - 1));
+    const ticket = uploadTicket();
+    const settle = () => ticket.isCurrent() && setUploading((n) => Math.max(0, n - 1));
     for (const file of files.slice(0, MAX_BATCH_UPLOADS)) {
-      if (live.current) setUploading((n) => n + 1);
+      if (ticket.isCurrent()) setUploading((n) => n + 1);
       try {
-        await knowledgeApi.uploadAndIngest(file, target, scope);
-        setTimeout(() => live.current && reloadCardsAndFolders(), FIRST_RELOAD_MS);
+        await knowledgeApi.uploadAndIngest(file, target, teamId);
+        setTimeout(() => ticket.isCurrent() && scope.reloadCardsAndFolders(), FIRST_RELOAD_MS);
         setTimeout(() => {
           settle();
-          if (live.current) reloadCardsAndFolders();
+          if (ticket.isCurrent()) scope.reloadCardsAndFolders();
         }, SECOND_RELOAD_MS);
       } catch (error) {
         showToast(`${file.name}: ${userFacingError(error, '업로드에 실패했어요.')}`);
@@ -237,126 +150,18 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
     void change(() => knowledgeApi.updateFolderAccess(folder.id, level, null, cascade), '권한 변경에 실패했어요.');
   };
 
-  const renderExpanded = (card: KnowledgeCard) => {
-    const editable = canEditCard(card, personal, admin, userId);
-    if (editing?.id === card.id) {
-      const ready = editing.title.trim() !== '' && editing.summary.trim() !== '';
-      return (
-        <div>
-          <input
-            className={styles.field}
-            aria-label="제목"
-            placeholder="제목"
-            value={editing.title}
-            onChange={(e) => setEditing({ ...editing, title: e.target.value })}
-          />
-          <textarea
-            className={styles.field}
-            rows={5}
-            aria-label="내용"
-            placeholder="내용"
-            value={editing.summary}
-            onChange={(e) => setEditing({ ...editing, summary: e.target.value })}
-          />
-          <div className={styles.footer}>
-            <button type="button" className={styles.button} onClick={() => setEditing(null)}>
-              취소
-            </button>
-            <button
-              type="button"
-              className={styles.primary}
-              disabled={!ready}
-              onClick={() =>
-                void change(
-                  () =>
-                    knowledgeApi.updateItem(card.id, { title: editing.title.trim(), summary: editing.summary.trim() }),
-                  '저장에 실패했어요.',
-                )
-              }
-            >
-              저장
-            </button>
-          </div>
-        </div>
-      );
-    }
-    return (
-      <div>
-        <p className={styles.summary}>{card.summary}</p>
-        {editable && (
-          <>
-            <ReviewButtons card={card} onDecide={(decision) => void decide(card, decision)} />
-            <div className={styles.chips}>
-              <select
-                className={styles.select}
-                title="폴더 이동"
-                aria-label="폴더 이동"
-                value={card.folderId ?? ''}
-                onChange={(e) =>
-                  void change(
-                    () => knowledgeApi.updateItem(card.id, { folderId: e.target.value || null }),
-                    '저장에 실패했어요.',
-                  )
-                }
-              >
-                <option value="">폴더 없음</option>
-                {(folders ?? []).map((f) => (
-                  <option key={f.id} value={f.id}>
-                    {f.path}
-                  </option>
-                ))}
-              </select>
-              {card.accessRoomId && (
-                <button
-                  type="button"
-                  className={styles.button}
-                  onClick={async () => {
-                    const yes = await confirmDialog({
-                      title: '팀 전체로 승격',
-                      message: '팀 전체가 볼 수 있게 승격할까요? 되돌리려면 폴더 권한을 이용하세요.',
-                      confirmLabel: '승격',
-                    });
-                    if (!yes) return;
-                    void change(() => knowledgeApi.updateItem(card.id, { accessRoomId: null }), '저장에 실패했어요.');
-                  }}
-                >
-                  팀 전체로 승격
-                </button>
-              )}
-              <button
-                type="button"
-                className={styles.button}
-                onClick={() => setEditing({ id: card.id, title: card.title, summary: card.summary })}
-              >
-                수정
-              </button>
-              <button
-                type="button"
-                className={styles.button}
-                onClick={async () => {
-                  const yes = await confirmDialog({
-                    title: '지식 삭제',
-                    message: '이 지식을 삭제할까요? 바네가 더 이상 회상하지 않아요.',
-                    confirmLabel: '삭제',
-                    danger: true,
-                  });
-                  if (!yes) return;
-                  void change(() => knowledgeApi.deleteItem(card.id), '삭제에 실패했어요.');
-                }}
-              >
-                삭제
-              </button>
-            </div>
-          </>
-        )}
-      </div>
-    );
-  };
-
-  const toggle = useCallback((id: string) => {
-    setEditing(null);
-    setExpanded((current) => (current === id ? null : id));
-  }, []);
+  const renderExpanded = (card: KnowledgeCard) => (
+    <CardEditor
+      card={card}
+      editable={canEditCard(card, personal, admin, userId)}
+      folders={folders ?? []}
+      editing={editing}
+      onEdit={scope.edit}
+      onChange={(run, fallback) => void change(run, fallback)}
+      onDecide={(decision) => void decide(card, decision)}
+    />
+  );
+  const { toggle } = scope;
 
   const owner = personal ? '나' : '회사';
   const total = summary?.total ?? 0;
@@ -414,7 +219,7 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
               <span className={styles.tileLabel}>파일을 올리세요</span>
               <span className={styles.small}>계약서·엑셀·문서를 올리면 바네가 읽고 분류해 보관해요.</span>
             </button>
-            <button type="button" className={styles.tile} onClick={() => setCreating({ parentId: null })}>
+            <button type="button" className={styles.tile} onClick={() => scope.startCreate({ parentId: null })}>
               <FolderPlus size={18} aria-hidden />
               <span className={styles.tileLabel}>폴더로 정리해 올려요</span>
               <span className={styles.small}>
@@ -502,7 +307,7 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
             className={styles.select}
             aria-label="누구의 지식"
             value={teamId ?? ''}
-            onChange={(e) => chooseScope(e.target.value || null)}
+            onChange={(e) => scope.chooseScope(e.target.value || null)}
           >
             <option value="">내 지식</option>
             {teams.map((t) => (
@@ -519,7 +324,7 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
                 type="button"
                 className={`${styles.chip} ${teamId === t.id ? styles.chipOn : ''}`}
                 aria-pressed={teamId === t.id}
-                onClick={() => chooseScope(t.id)}
+                onClick={() => scope.chooseScope(t.id)}
               >
                 {t.name}
               </button>
@@ -534,7 +339,7 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
             aria-label="지식 검색"
             placeholder="지식 검색"
             value={q}
-            onChange={(e) => setQ(e.target.value)}
+            onChange={(e) => scope.setQ(e.target.value)}
           />
         )}
         <div className={styles.chips} role="group" aria-label="보기">
@@ -549,7 +354,7 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
               type="button"
               className={`${styles.chip} ${view === mode ? styles.chipOn : ''}`}
               aria-pressed={view === mode}
-              onClick={() => chooseView(mode)}
+              onClick={() => scope.chooseView(mode)}
             >
               {label}
             </button>
@@ -567,11 +372,8 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
           cards={cards ?? []}
           selection={selection}
           expanded={expanded}
-          onSelect={setSelection}
-          onFolder={(id) => {
-            setView('list');
-            setFilter({ type: 'folder', id });
-          }}
+          onSelect={scope.select}
+          onFolder={scope.openFolder}
           onToggle={toggle}
           renderExpanded={renderExpanded}
         />
@@ -585,25 +387,25 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
             admin={admin}
             rooms={rooms}
             creating={creating}
-            onSelect={(next) => {
-              setExpanded(null);
-              setFilter(next);
-            }}
-            onStartCreate={(parentId) => setCreating({ parentId })}
-            onCancelCreate={() => setCreating(null)}
+            onSelect={scope.chooseFilter}
+            onStartCreate={(parentId) => scope.startCreate({ parentId })}
+            onCancelCreate={() => scope.startCreate(null)}
             onCreate={async (name, parentId) => {
+              const ticket = scope.actionTicket();
               try {
                 await knowledgeApi.createFolder(name, teamId, parentId ?? undefined);
-                setCreating(null);
-                loadFolders();
+                if (!ticket.isCurrent()) return;
+                scope.startCreate(null);
+                scope.loadFolders();
               } catch (error) {
                 showToast(userFacingError(error, '폴더 생성에 실패했어요.'));
               }
             }}
             onRename={async (folder, name) => {
+              const ticket = scope.actionTicket();
               try {
                 await knowledgeApi.renameFolder(folder.id, name);
-                loadFolders();
+                if (ticket.isCurrent()) scope.loadFolders();
               } catch (error) {
                 showToast(userFacingError(error, '이름 변경에 실패했어요.'));
               }
@@ -616,11 +418,13 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
                 danger: true,
               });
               if (!yes) return;
+              const ticket = scope.actionTicket();
               void (async () => {
                 try {
                   await knowledgeApi.deleteFolder(folder.id);
-                  if (filter.type === 'folder' && filter.id === folder.id) setFilter({ type: 'all' });
-                  reloadCardsAndFolders();
+                  if (!ticket.isCurrent()) return;
+                  scope.folderGone(folder.id);
+                  scope.reloadCardsAndFolders();
                 } catch (error) {
                   showToast(userFacingError(error, '폴더 삭제에 실패했어요.'));
                 }
@@ -656,7 +460,7 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
           onClose={() => setNoteOpen(false)}
           onSaved={() => {
             setNoteOpen(false);
-            reloadCardsAndFolders();
+            scope.reloadCardsAndFolders();
           }}
         />
       )}
@@ -665,7 +469,7 @@ export function KnowledgeManager({ onGoChat, onBack }: { onGoChat: () => void; o
           onClose={() => setProjectOpen(false)}
           onLinked={() => {
             setProjectOpen(false);
-            reloadCardsAndFolders();
+            scope.reloadCardsAndFolders();
           }}
         />
       )}

@@ -5,7 +5,7 @@ import { userFacingError } from '../../core/lib';
 import { Dialog, showToast } from '../../core/ui';
 import { knowledgeApi } from './knowledgeApi';
 import styles from './styles';
-import type { KnowledgeFolder, RoomChoice } from './vaultRules';
+import type { KnowledgeFolder, RoomChoice } from './folderRules';
 
 function Modal({ label, onDismiss, children }: { label: string; onDismiss: () => void; children: ReactNode }) {
   return (

@@ -5,7 +5,7 @@ import { sourceLabel, type KnowledgeCard } from '../records';
 import { sourceIcon } from './CardList';
 import type { KnowledgeStructure } from './knowledgeApi';
 import styles from './styles';
-import { domainAge, domainBarWidth } from './vaultRules';
+import { domainAge, domainBarWidth } from './folderRules';
 
 export type StructureSelection =
   { kind: 'domain'; name: string } | { kind: 'unfiled'; name: string } | { kind: 'keyword'; name: string };

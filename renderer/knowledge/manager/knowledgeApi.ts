@@ -1,7 +1,7 @@
 import { apiPath, apiRequest, conversationsApi, uploadToApi } from '../../core/api';
 import { asFiniteNumber, asText, isRecord } from '../../core/lib';
 import { readCards } from '../records';
-import { readFolders, roomChoices, type AccessLevel } from './vaultRules';
+import { readFolders, roomChoices, type AccessLevel } from './folderRules';
 
 export interface KnowledgeSummary {
   total: number;

@@ -16,7 +16,7 @@ import {
 type Phase = 'idle' | 'recording' | 'paused' | 'done';
 const TYPES = ['audio/webm;codecs=opus', 'audio/webm', 'audio/mp4'];
 
-interface Live {
+interface LiveRecording {
   stream: MediaStream;
   recorder: MediaRecorder;
   context: AudioContext | null;
@@ -35,7 +35,7 @@ export function AudioPage({ busy, send, setHold }: PageProps) {
   const [name, setName] = useState('');
   const [note, setNote] = useState('');
   const [deleteOriginal, setDeleteOriginal] = useState(true);
-  const live = useRef<Live | null>(null);
+  const recording = useRef<LiveRecording | null>(null);
   const meter = useRef<HTMLDivElement>(null);
   const picker = useRef<HTMLInputElement>(null);
 
@@ -43,9 +43,9 @@ export function AudioPage({ busy, send, setHold }: PageProps) {
   useEffect(() => setHold(phase === 'idle' ? null : 'confirm'), [phase, setHold]);
 
   const release = () => {
-    const current = live.current;
+    const current = recording.current;
     if (!current) return;
-    live.current = null;
+    recording.current = null;
     clearInterval(current.timer);
     cancelAnimationFrame(current.frame);
     for (const track of current.stream.getTracks()) track.stop();
@@ -63,7 +63,7 @@ export function AudioPage({ busy, send, setHold }: PageProps) {
 
   useEffect(
     () => () => {
-      const current = live.current;
+      const current = recording.current;
       if (current && current.recorder.state !== 'inactive') {
         current.recorder.onstop = null;
         current.recorder.stop();
@@ -74,7 +74,7 @@ export function AudioPage({ busy, send, setHold }: PageProps) {
   );
 
   const stop = () => {
-    const current = live.current;
+    const current = recording.current;
     if (current && current.recorder.state !== 'inactive') current.recorder.stop();
   };
 
@@ -108,7 +108,7 @@ export function AudioPage({ busy, send, setHold }: PageProps) {
       const samples = new Uint8Array(256);
       // The meter is painted straight through its element, not through React state.
       const paint = () => {
-        const current = live.current;
+        const current = recording.current;
         if (!current) return;
         if (analyser && meter.current) {
           analyser.getByteTimeDomainData(samples);
@@ -119,7 +119,7 @@ export function AudioPage({ busy, send, setHold }: PageProps) {
       };
       // The length is measured by the clock, so throttled timers neither under-count nor overrun the cap.
       const tick = () => {
-        const current = live.current;
+        const current = recording.current;
         if (!current) return;
         const elapsed = recordedSeconds(current.clock, Date.now());
         setSeconds(Math.min(elapsed, AUDIO_MAX_SECONDS));
@@ -135,7 +135,7 @@ export function AudioPage({ busy, send, setHold }: PageProps) {
         setPhase('done');
         release();
       };
-      live.current = {
+      recording.current = {
         stream,
         recorder,
         context,
@@ -146,7 +146,7 @@ export function AudioPage({ busy, send, setHold }: PageProps) {
         chosen,
       };
       recorder.start(1000);
-      live.current.frame = requestAnimationFrame(paint);
+      recording.current.frame = requestAnimationFrame(paint);
       setSeconds(0);
       setPhase('recording');
     } catch {
@@ -157,7 +157,7 @@ export function AudioPage({ busy, send, setHold }: PageProps) {
   };
 
   const togglePause = () => {
-    const current = live.current;
+    const current = recording.current;
     if (!current) return;
     if (current.recorder.state === 'recording') {
       current.recorder.pause();

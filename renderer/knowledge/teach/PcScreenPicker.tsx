@@ -1,7 +1,7 @@
 import { Camera, Loader2, RefreshCw } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import type { CapturedImage, PcBridge, WindowSummary } from '../../core/bridge';
-import { errorText } from '../../core/lib';
+import { errorText, useLatestGuard } from '../../core/lib';
 import { ScreenPermissionNotice, useScreenPermission } from './ScreenPermission';
 import styles from './styles';
 
@@ -15,46 +15,42 @@ export function PcScreenPicker(props: { bridge: PcBridge; onShot: (shot: Capture
   const [selected, setSelected] = useState<string>(WHOLE_SCREEN);
   const [error, setError] = useState('');
   const [capturing, setCapturing] = useState(false);
-  const live = useRef(true);
-  useEffect(() => {
-    live.current = true;
-    return () => {
-      live.current = false;
-    };
-  }, []);
+  const windowsGuard = useLatestGuard();
+  const captureGuard = useLatestGuard();
 
-  const refresh = useCallback(
-    () =>
-      bridge.listWindows().then(
-        (list) => {
-          if (!live.current) return;
-          setError('');
-          setWindows(list);
-          setSelected((current) => (list.some((w) => String(w.id) === current) ? current : WHOLE_SCREEN));
-        },
-        (failure: unknown) => {
-          if (!live.current) return;
-          setWindows([]);
-          setError(errorText(failure));
-        },
-      ),
-    [bridge],
-  );
+  // Only the newest window list is shown.
+  const refresh = useCallback(() => {
+    const ticket = windowsGuard.next();
+    return bridge.listWindows().then(
+      (list) => {
+        if (!ticket.isCurrent()) return;
+        setError('');
+        setWindows(list);
+        setSelected((current) => (list.some((w) => String(w.id) === current) ? current : WHOLE_SCREEN));
+      },
+      (failure: unknown) => {
+        if (!ticket.isCurrent()) return;
+        setWindows([]);
+        setError(errorText(failure));
+      },
+    );
+  }, [bridge, windowsGuard]);
 
   useEffect(() => {
     if (permission.state === 'ok') void refresh();
   }, [permission.state, refresh]);
 
   const capture = async () => {
+    const ticket = captureGuard.next();
     setCapturing(true);
     setError('');
     try {
       const shot = await bridge.capture(selected === WHOLE_SCREEN ? null : Number(selected));
-      if (live.current) onShot(shot);
+      if (ticket.isCurrent()) onShot(shot);
     } catch (failure) {
-      if (live.current) setError(errorText(failure) || '찍지 못했어요.');
+      if (ticket.isCurrent()) setError(errorText(failure) || '찍지 못했어요.');
     } finally {
-      if (live.current) setCapturing(false);
+      if (ticket.isCurrent()) setCapturing(false);
     }
   };
 

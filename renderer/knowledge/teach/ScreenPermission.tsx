@@ -1,6 +1,7 @@
 import { ShieldAlert } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import type { PcBridge } from '../../core/bridge';
+import { useLatestGuard } from '../../core/lib';
 import styles from './styles';
 
 export type ScreenPermissionState = 'checking' | 'ok' | 'missing';
@@ -8,25 +9,24 @@ export type ScreenPermissionState = 'checking' | 'ok' | 'missing';
 /** Whether the host may see the screen; a failing bridge call counts as allowed. */
 export function useScreenPermission(bridge: PcBridge) {
   const [state, setState] = useState<ScreenPermissionState>('checking');
-  const live = useRef(true);
+  // The newest check wins: a recheck is not undone by an earlier, slower answer.
+  const guard = useLatestGuard();
   const check = useCallback(async () => {
+    const ticket = guard.next();
     try {
       const permissions = await bridge.permissions();
-      if (live.current) setState(permissions.screen ? 'ok' : 'missing');
+      if (ticket.isCurrent()) setState(permissions.screen ? 'ok' : 'missing');
     } catch {
-      if (live.current) setState('ok');
+      if (ticket.isCurrent()) setState('ok');
     }
-  }, [bridge]);
+  }, [bridge, guard]);
   useEffect(() => {
-    live.current = true;
+    const ticket = guard.next();
     bridge.permissions().then(
-      (permissions) => live.current && setState(permissions.screen ? 'ok' : 'missing'),
-      () => live.current && setState('ok'),
+      (permissions) => ticket.isCurrent() && setState(permissions.screen ? 'ok' : 'missing'),
+      () => ticket.isCurrent() && setState('ok'),
     );
-    return () => {
-      live.current = false;
-    };
-  }, [bridge]);
+  }, [bridge, guard]);
   return { state, check };
 }
 

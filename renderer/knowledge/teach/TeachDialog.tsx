@@ -1,5 +1,5 @@
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
-import { userFacingError } from '../../core/lib';
+import { useCallback, useState, type ReactNode } from 'react';
+import { useLatestGuard, userFacingError } from '../../core/lib';
 import { Dialog, confirmDialog } from '../../core/ui';
 import type { KnowledgeSource, TeachKind } from '../records';
 import { AudioPage } from './AudioPage';
@@ -48,16 +48,12 @@ export function TeachDialog({ kind, teamId, onCreated, onClose }: TeachDialogPro
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
   const [hold, setHold] = useState<Hold>(null);
-  const live = useRef(true);
-  useEffect(() => {
-    live.current = true;
-    return () => {
-      live.current = false;
-    };
-  }, []);
+  const closeGuard = useLatestGuard();
+  const sendGuard = useLatestGuard();
 
   const requestClose = useCallback(async () => {
     if (busy || hold === 'locked') return;
+    const ticket = closeGuard.next();
     if (hold === 'confirm') {
       const yes = await confirmDialog({
         title: '보내지 않은 내용이 있어요',
@@ -65,30 +61,31 @@ export function TeachDialog({ kind, teamId, onCreated, onClose }: TeachDialogPro
         confirmLabel: '닫기',
         danger: true,
       });
-      if (!yes || !live.current) return;
+      if (!yes || !ticket.isCurrent()) return;
     }
     if (kind === 'WORKFLOW' && hold === 'confirm') workflowSession.done();
     onClose();
-  }, [busy, hold, kind, onClose]);
+  }, [busy, hold, kind, onClose, closeGuard]);
 
   const send = useCallback(
     async (record: PageRecord, files: NamedBlob[]) => {
+      const ticket = sendGuard.next();
       setBusy(true);
       setError('');
       try {
         const source = await submitTeaching({ ...record, ...(teamId ? { teamId } : {}) }, files);
-        if (live.current) setBusy(false);
+        if (ticket.isCurrent()) setBusy(false);
         onCreated(source);
         return true;
       } catch (failure) {
-        if (live.current) {
+        if (ticket.isCurrent()) {
           setError(userFacingError(failure, '알려주지 못했어요. 잠시 후 다시 해 주세요.'));
           setBusy(false);
         }
         return false;
       }
     },
-    [teamId, onCreated],
+    [teamId, onCreated, sendGuard],
   );
 
   const [title, lead] = TITLES[kind];

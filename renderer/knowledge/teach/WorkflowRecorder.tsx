@@ -1,7 +1,7 @@
 import { Loader2, Play, Square } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { PcBridge, WorkflowRecording } from '../../core/bridge';
-import { errorText } from '../../core/lib';
+import { errorText, useLatestGuard } from '../../core/lib';
 import { ScreenPermissionNotice, useScreenPermission } from './ScreenPermission';
 import styles from './styles';
 import { workflowSession } from './workflowSession';
@@ -23,7 +23,8 @@ export function WorkflowRecorder({ bridge, teamId, onDone, onRecordingChange }: 
   const [counts, setCounts] = useState({ seconds: 0, events: 0, shots: 0 });
   const [error, setError] = useState('');
   const [finishing, setFinishing] = useState(false);
-  const live = useRef(true);
+  const statusGuard = useLatestGuard();
+  const finishGuard = useLatestGuard();
   const latest = useRef({ onDone, onRecordingChange });
   useEffect(() => {
     latest.current = { onDone, onRecordingChange };
@@ -36,40 +37,41 @@ export function WorkflowRecorder({ bridge, teamId, onDone, onRecordingChange }: 
 
   // Never twice at once: the session shares one stop between every recorder that asks.
   const finish = useCallback(async () => {
+    const ticket = finishGuard.next();
     setFinishing(true);
     try {
       const record = await workflowSession.finish(bridge);
-      if (!live.current) return;
+      if (!ticket.isCurrent()) return;
       setRecordingBoth(false);
       latest.current.onDone(record);
     } catch (failure) {
-      if (live.current) setError(errorText(failure) || '기록을 끝내지 못했어요.');
+      if (ticket.isCurrent()) setError(errorText(failure) || '기록을 끝내지 못했어요.');
     } finally {
-      if (live.current) setFinishing(false);
+      if (ticket.isCurrent()) setFinishing(false);
     }
-  }, [bridge, setRecordingBoth]);
+  }, [bridge, setRecordingBoth, finishGuard]);
 
+  // The newest status answer wins: a slow poll never puts older counts back.
   useEffect(() => {
-    live.current = true;
+    const ticket = statusGuard.next();
     bridge.workflowStatus().then(
       (status) => {
-        if (!live.current || !status.recording) return;
+        if (!ticket.isCurrent() || !status.recording) return;
         setCounts({ seconds: status.seconds, events: status.events, shots: status.shots });
         setRecordingBoth(true);
         if (bridge.consumeStopRequest()) void finish();
       },
       () => undefined,
     );
-    return () => {
-      live.current = false;
-    };
-  }, [bridge, finish, setRecordingBoth]);
+  }, [bridge, finish, setRecordingBoth, statusGuard]);
 
   useEffect(() => {
     if (!recording) return;
     const timer = setInterval(() => {
+      const ticket = statusGuard.next();
       bridge.workflowStatus().then(
-        (status) => live.current && setCounts({ seconds: status.seconds, events: status.events, shots: status.shots }),
+        (status) =>
+          ticket.isCurrent() && setCounts({ seconds: status.seconds, events: status.events, shots: status.shots }),
         () => undefined,
       );
     }, POLL_MS);
@@ -81,7 +83,7 @@ export function WorkflowRecorder({ bridge, teamId, onDone, onRecordingChange }: 
       clearInterval(timer);
       off();
     };
-  }, [recording, bridge, finish]);
+  }, [recording, bridge, finish, statusGuard]);
 
   const start = async () => {
     setError('');

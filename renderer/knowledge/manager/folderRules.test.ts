@@ -9,7 +9,7 @@ import {
   newFolderIndent,
   roomChoices,
   type KnowledgeFolder,
-} from './vaultRules';
+} from './folderRules';
 
 const MiB = 1024 * 1024;
 const files = (names: string[], size = 1) => names.map((name) => ({ name, size }));
