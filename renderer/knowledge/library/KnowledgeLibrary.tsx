@@ -254,6 +254,7 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
   const categoriesGuard = useLatestGuard();
   const scopeRef = useRef(teamId);
   const openSourceRef = useRef(openSource);
+  const teamsGuard = useLatestGuard();
   useEffect(() => {
     scopeRef.current = teamId;
     openSourceRef.current = openSource;
@@ -281,16 +282,15 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
   }, [loadSources, loadCategories]);
 
   useEffect(() => {
-    let live = true;
+    const ticket = teamsGuard.next();
     teamApi.list().then(
-      (list) => live && setTeams(list),
-      () => live && setTeams([]),
+      (list) => ticket.isCurrent() && setTeams(list),
+      () => ticket.isCurrent() && setTeams([]),
     );
-    return () => {
-      live = false;
-    };
-  }, []);
+    return () => teamsGuard.cancel();
+  }, [teamsGuard]);
 
+  const workflowGuard = useLatestGuard();
   useEffect(() => {
     scopeRef.current = teamId;
     loadSources();
@@ -319,19 +319,19 @@ export function KnowledgeLibrary({ onGoChat }: { onGoChat: () => void }) {
   useEffect(() => {
     if (!pcBridge) return;
     const bridge = pcBridge;
-    let live = true;
+    const ticket = workflowGuard.next();
     if (workflowSession.hasFinishedRecord()) openWorkflow();
     else
       bridge.workflowStatus().then(
-        (status) => live && status.recording && openWorkflow(),
+        (status) => ticket.isCurrent() && status.recording && openWorkflow(),
         () => undefined,
       );
     const off = bridge.onStopRequested(openWorkflow);
     return () => {
-      live = false;
+      workflowGuard.cancel();
       off();
     };
-  }, [openWorkflow]);
+  }, [openWorkflow, workflowGuard]);
 
   const showToast = useCallback((text: string, sourceId?: string) => {
     setToast((previous) => ({ serial: (previous?.serial ?? 0) + 1, text, sourceId }));

@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
 import { pcBridge, type WorkflowRecording } from '../../core/bridge';
+import { useLatestGuard } from '../../core/lib';
 import type { PageProps } from './pageProps';
 import styles from './styles';
 import { removeShot, trimmedOrNone } from './teachRules';
@@ -42,19 +43,18 @@ export function WorkflowPage({ busy, send, setHold, close, teamId }: PageProps) 
   const [recording, setRecording] = useState(false);
 
   // A stop that began before this dialog was built (the tray rebuilds the page) ends here.
+  const pendingGuard = useLatestGuard();
   useEffect(() => {
     const pending = workflowSession.pending();
     if (pending instanceof Promise) {
-      let live = true;
+      const ticket = pendingGuard.next();
       pending.then(
-        (finished) => live && setRecord(finished),
+        (finished) => ticket.isCurrent() && setRecord(finished),
         () => undefined,
       );
-      return () => {
-        live = false;
-      };
+      return () => pendingGuard.cancel();
     }
-  }, []);
+  }, [pendingGuard]);
 
   useEffect(() => setHold(recording ? 'locked' : record ? 'confirm' : null), [recording, record, setHold]);
 

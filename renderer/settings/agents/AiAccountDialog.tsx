@@ -1,7 +1,7 @@
 import { Check } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { isDesktopHost, localAiBridge, openExternal, type LocalApiKey } from '../../core/bridge';
-import { userFacingError } from '../../core/lib';
+import { useLatestGuard, userFacingError } from '../../core/lib';
 import { kit } from '../kit';
 import {
   AI_PROVIDERS,
@@ -79,24 +79,23 @@ function OwnAccount({ applying, setApplying, onClose, onApplied }: StepProps) {
   const [shown, setShown] = useState(false);
   const provider = AI_PROVIDERS.find((p) => p.id === providerId) ?? AI_PROVIDERS[0];
 
+  const keysGuard = useLatestGuard();
   useEffect(() => {
     void aiAccountApi.connected().then(setConnected);
   }, []);
 
   useEffect(() => {
     if (!desktop) return;
-    let live = true;
+    const ticket = keysGuard.next();
     void localAiBridge.detectLocalApiKeys().then((keys) => {
-      if (!live) return;
+      if (!ticket.isCurrent()) return;
       setLocalKeys(keys);
       setSearching(false);
       setSearched(true);
       setChoice((old) => ({ ...old, field: refillKeyField(old.field, keys, serviceOf(old.providerId)) }));
     });
-    return () => {
-      live = false;
-    };
-  }, [desktop, searchRound]);
+    return () => keysGuard.cancel();
+  }, [desktop, searchRound, keysGuard]);
 
   const chooseProvider = (id: ProviderId) =>
     setChoice((old) => ({ providerId: id, field: refillKeyField(old.field, localKeys, serviceOf(id)) }));
@@ -209,17 +208,16 @@ function ManagedModel({ vane, applying, setApplying, onClose, onApplied }: StepP
   const list = models[serviceId];
   const selected = pickModel(list, chosen);
 
+  const modelsGuard = useLatestGuard();
   useEffect(() => {
-    let live = true;
+    const ticket = modelsGuard.next();
     for (const p of AI_PROVIDERS) {
       void aiAccountApi.models(p.serviceId).then((answer) => {
-        if (live && answer.length > 0) setModels((old) => ({ ...old, [p.serviceId]: answer }));
+        if (ticket.isCurrent() && answer.length > 0) setModels((old) => ({ ...old, [p.serviceId]: answer }));
       });
     }
-    return () => {
-      live = false;
-    };
-  }, []);
+    return () => modelsGuard.cancel();
+  }, [modelsGuard]);
 
   const apply = async () => {
     if (applying || !selected) return;

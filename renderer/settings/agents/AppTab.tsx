@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { hostShell, isDesktopHost, openExternal } from '../../core/bridge';
+import { useLatestGuard } from '../../core/lib';
 import { notificationsEnabled, setNotificationsEnabled } from '../../core/notifications';
 import { useAuthStore } from '../../core/session/useAuthStore';
 import { INTERFACE_VERSION } from '../../core/config/appInfo';
@@ -65,17 +66,16 @@ function AppInfoCard() {
   useEffect(() => () => clearTimeout(timer.current), []);
   // The host's own version beside the interface's: a problem report names both.
   const [hostVersion, setHostVersion] = useState<string | null>(null);
+  const versionGuard = useLatestGuard();
   useEffect(() => {
     if (!hostShell.available()) return undefined;
-    let live = true;
+    const ticket = versionGuard.next();
     hostShell
       .appVersion()
-      .then((version) => live && setHostVersion(version))
-      .catch(() => live && setHostVersion(''));
-    return () => {
-      live = false;
-    };
-  }, []);
+      .then((version) => ticket.isCurrent() && setHostVersion(version))
+      .catch(() => ticket.isCurrent() && setHostVersion(''));
+    return () => versionGuard.cancel();
+  }, [versionGuard]);
 
   const copy = async () => {
     try {

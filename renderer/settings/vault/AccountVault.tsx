@@ -1,7 +1,7 @@
 import { Info, KeyRound, Plus, Trash2, X } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { vanesApi } from '../../core/api';
-import { userFacingError } from '../../core/lib';
+import { useLatestGuard, userFacingError } from '../../core/lib';
 import { NoteBar, kit, useTimedNote } from '../kit';
 import { Dialog } from '../../core/ui';
 import { vaultApi } from './vaultApi';
@@ -237,12 +237,13 @@ function AddEntryForm({
   const [label, setLabel] = useState('');
   const [saving, setSaving] = useState(false);
 
+  const placesGuard = useLatestGuard();
   useEffect(() => {
-    let live = true;
+    const ticket = placesGuard.next();
     vanesApi
-      .list()
+      .list(ticket.signal)
       .then((vanes) => {
-        if (!live || !Array.isArray(vanes)) return;
+        if (!ticket.isCurrent() || !Array.isArray(vanes)) return;
         setTeamVanes(
           vanes
             .filter((v) => typeof v.teamId === 'string' && v.teamId !== '')
@@ -252,10 +253,8 @@ function AddEntryForm({
       .catch(() => {
         // no team places offered
       });
-    return () => {
-      live = false;
-    };
-  }, []);
+    return () => placesGuard.cancel();
+  }, [placesGuard]);
 
   const save = async () => {
     if (saving) return;
