@@ -185,7 +185,7 @@ export function PeopleRoomDialog({ onClose, onCreated }: { onClose: () => void; 
                   >
                     {user.avatar ? <img className={styles.avatar} src={user.avatar} alt="" /> : <User size={20} />}
                     <span style={{ flex: 1, minWidth: 0 }}>
-                      <div>{user.name}</div>
+                      <bdi>{user.name}</bdi>
                       <div className={styles.sub}>{user.email}</div>
                     </span>
                     {on && <Check size={16} />}

@@ -95,7 +95,7 @@ export function RuntimePicker({
               onClick={() => setAgent(a)}
             >
               <span style={{ flex: 1 }}>
-                {a.name}
+                <bdi>{a.name}</bdi>
                 {a.teamId && <span className={styles.badge}>{a.teamName ? `팀 · ${a.teamName}` : '팀 공유'}</span>}
               </span>
               {agent?.id === a.id && <Check size={16} />}

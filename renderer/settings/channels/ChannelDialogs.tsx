@@ -58,7 +58,11 @@ export function CreateChannelDialog({ onClose }: { onClose: () => void }) {
     return (
       <Dialog title="채널이 만들어졌어요" onClose={onClose}>
         <p>
-          아래 링크를 공유하면 누구나 <strong>{created.name}</strong> 채널로 문의를 보낼 수 있습니다
+          아래 링크를 공유하면 누구나{' '}
+          <strong>
+            <bdi>{created.name}</bdi>
+          </strong>{' '}
+          채널로 문의를 보낼 수 있습니다
         </p>
         <div className={styles.linkBox}>
           <div className={kit.muted}>공개 문의 링크</div>

@@ -35,7 +35,9 @@ export function ChannelSection({
           <Inbox size={16} aria-hidden />
           <span className={kit.grow}>
             <span className={styles.inline}>
-              <strong className={kit.grow}>{c.name}</strong>
+              <strong className={kit.grow}>
+                <bdi>{c.name}</bdi>
+              </strong>
               <span className={kit.muted}>{relativeTime(c.lastMessageAt)}</span>
             </span>
             <span className={kit.muted}>

@@ -82,7 +82,7 @@ export function TeamDetailView({ team, onNote, onListChanged, onLeft }: Props) {
           <h4 className={styles.sectionTitle}>팀 바네</h4>
           {detail.vanes.map((v) => (
             <div key={v.id} className={styles.inline}>
-              {v.name} <span className={kit.badge}>팀 공유</span>
+              <bdi>{v.name}</bdi> <span className={kit.badge}>팀 공유</span>
             </div>
           ))}
           <p className={kit.muted}>
@@ -504,7 +504,7 @@ const MemberRow = memo(function MemberRow({
       )}
       <div className={kit.grow}>
         <div>
-          {label}
+          <bdi>{label}</bdi>
           {isMe && ' (나)'}
         </div>
         <div className={kit.muted}>{m.user.email}</div>
