@@ -32,15 +32,20 @@ describe(
       notifications = await NotificationService.start();
       tray = await TrayHost.start();
       app = await DesktopApp.launch(makeHome('notify'));
-      await app.reloadWith({ apiUrl: `${service.url}/api`, selectedChatId: 'c-team' });
+      // An agent room first: opening a people room reads it, and the badge test wants its unread messages.
+      await app.reloadWith({ apiUrl: `${service.url}/api`, selectedChatId: 'c-dal' });
       await app.signIn(service.demo.email, service.demo.password);
-      await waitFor('the people room with its connection', () =>
+      await openRoom('c-dal', '달 · 주간 업무');
+    });
+    async function openRoom(id: string, name: string) {
+      await app.eval(`document.querySelector('[data-room-row="${id}"] [data-row-part="main"]')?.click(); return true;`);
+      await waitFor(`the room ${name} with its connection`, () =>
         app.eval<boolean>(
           `const h = document.querySelector('[data-room-header]');
-           return !!h && h.textContent.includes('프로젝트 팀') && !!h.querySelector('[data-connected="true"]');`,
+           return !!h && h.textContent.includes(${JSON.stringify(name)}) && !!h.querySelector('[data-connected="true"]');`,
         ),
       );
-    });
+    }
     async function minimise() {
       await app.shell('window.minimize');
       await waitFor('the page to lose the window', () =>
@@ -94,6 +99,7 @@ describe(
     });
 
     test('a message in the open people room while the app is minimised', async () => {
+      await openRoom('c-team', '프로젝트 팀');
       await minimise();
       service.hooks.emitToRoom('c-team', 'new_message', {
         id: 'm-e2e-1',
