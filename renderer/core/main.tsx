@@ -1,6 +1,6 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import css from './styles.css?inline';
+import './styles.css';
 import { App } from './app/App';
 import { installGlobalErrorReporting } from './errors/clientErrors';
 import { RootErrorBoundary } from './errors/RootErrorBoundary';
@@ -15,11 +15,6 @@ const font = document.createElement('link');
 font.rel = 'stylesheet';
 font.href = PRETENDARD_CSS;
 document.head.appendChild(font);
-
-// The palette and the first screens' rules are in the document already (boot.css).
-const style = document.createElement('style');
-style.textContent = css;
-document.head.appendChild(style);
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

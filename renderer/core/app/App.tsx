@@ -1,7 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useReducer, useState } from 'react';
-import { ApprovalOverlay, ChatScreen } from '../../chat';
-import { KnowledgeLibrary } from '../../knowledge';
-import { AccountVault, SettingsScreen } from '../../settings';
+import { lazyPart } from '../layout/lazyPart';
 import { LoadingScreen } from '../layout/LoadingScreen';
 import { Rail } from '../layout/Rail';
 import { TitleStrip } from '../layout/TitleStrip';
@@ -20,6 +18,21 @@ import { UpdateBanner } from '../updates/UpdateBanner';
 import { initialFace } from './boot';
 import { bindRoomListRefresh } from './roomListRefresh';
 import { initialShellState, shellReducer } from './shellState';
+
+// The login needs none of the areas: each one's code is loaded when it is first shown.
+const ChatScreen = lazyPart(() => import('../../chat').then((m) => m.ChatScreen), 'screen');
+const ApprovalOverlay = lazyPart(() => import('../../chat').then((m) => m.ApprovalOverlay), 'dialog');
+const KnowledgeLibrary = lazyPart(() => import('../../knowledge').then((m) => m.KnowledgeLibrary), 'screen');
+const SettingsScreen = lazyPart(() => import('../../settings').then((m) => m.SettingsScreen), 'screen');
+const AccountVault = lazyPart(() => import('../../settings').then((m) => m.AccountVault), 'screen');
+
+// Signed in, the chat is what comes next: its code loads while the session is checked. Signed out, it loads
+// once the login screen is idle, so it is there when the sign-in goes through.
+function preloadChat(soon: boolean) {
+  if (soon) return ChatScreen.preload();
+  const idle = window.requestIdleCallback ?? ((run: () => void) => setTimeout(run, 1000));
+  idle(() => ChatScreen.preload());
+}
 
 export function App() {
   // With no stored sign-in the check is settled before it starts: the login screen is the first face, as
@@ -40,6 +53,7 @@ export function App() {
       dispatch({ type: 'navigate', detail: (event as CustomEvent<NavigateDetail>).detail });
     window.addEventListener(NAVIGATE_EVENT, onNavigate);
     applyThemeAtBoot();
+    preloadChat(initialFace() === 'loading');
     let alive = true;
     useAuthStore
       .getState()

@@ -1,6 +1,6 @@
 import type { NavigateDetail, View } from '../navigation/navigate';
 import type { AppPath } from '../navigation/resolveAppPath';
-import { isSettingsTab } from '../../settings';
+import { isSettingsTab } from '../../settings/tabs';
 
 export type { View };
 

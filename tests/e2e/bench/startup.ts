@@ -213,6 +213,8 @@ function launch(command: string, args: string[], user: RunAs, env: NodeJS.Proces
   return { child, marks, login: watchLogin(child.pid!).then((at) => at - t0) };
 }
 
+const SERVED_TYPES: Record<string, string> = { '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png' };
+
 function serveDist(distDir: string): Promise<{ url: string; close: () => void }> {
   const server = http.createServer((req, res) => {
     const name = (req.url ?? '/').split('?')[0];
@@ -220,8 +222,7 @@ function serveDist(distDir: string): Promise<{ url: string; close: () => void }>
     if (!file.startsWith(distDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       file = path.join(distDir, 'index.html');
     }
-    const type = file.endsWith('.js') ? 'text/javascript' : file.endsWith('.png') ? 'image/png' : 'text/html';
-    res.setHeader('content-type', type);
+    res.setHeader('content-type', SERVED_TYPES[path.extname(file)] ?? 'text/html');
     res.end(fs.readFileSync(file));
   });
   return new Promise((resolve) =>
