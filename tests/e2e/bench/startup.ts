@@ -16,6 +16,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { appBinary, buildDir } from '../lib/app.ts';
 
 const runs = Math.max(1, Number(process.env.BENCH_RUNS ?? 11));
@@ -182,6 +183,19 @@ interface Run {
   uss: number;
 }
 
+// Web-engine processes outside the trees being measured (a browser, another web view, a test run). They map the same
+// libraries, so while one runs PSS is split with it and a ratio between the two engines means little.
+const ENGINE_PROCESS = /^(WebKit\w*Process|chrom(e|ium)|chrome_crashpad_handler|headless_shell|msedgewebview2)\b/;
+const othersSeen = new Map<string, number>();
+function noteOtherEngines(ours: number[]) {
+  const mine = new Set(ours.flatMap((root) => tree(root).map((p) => p.pid)));
+  const others = processes().filter((p) => ENGINE_PROCESS.test(p.name) && !mine.has(p.pid));
+  for (const p of others) othersSeen.set(p.name, (othersSeen.get(p.name) ?? 0) + 1);
+  readings.total += 1;
+  if (others.length > 0) readings.withOthers += 1;
+}
+const readings = { total: 0, withOthers: 0 };
+
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 function watchLogin(pid: number): Promise<number> {
@@ -260,6 +274,50 @@ function memoryTable(label: string, runsOf: Run[]) {
   }
 }
 
+function breakdown(label: string, runsOf: Run[]) {
+  console.log(`\n${label} start-up, median ms from process start (step in brackets), spread of the script's end:`);
+  let previous = 0;
+  for (const [mark, text] of [
+    ['main', 'main() (libraries loaded)'],
+    ['web-view', 'web view created'],
+    ['load-requested', 'first load requested (page process launched)'],
+    ['web-process', 'web process running, load started'],
+    ['document', 'document received'],
+    ['script', 'script run (DOMContentLoaded end)'],
+    ['login', 'login screen painted'],
+  ] as const) {
+    const values = runsOf.map((r) => (mark === 'login' ? r.login : (r.marks.get(mark) ?? NaN))).filter(Number.isFinite);
+    if (values.length === 0) continue;
+    const at = median(values);
+    console.log(`  ${text.padEnd(46)} ${at.toFixed(0).padStart(6)}  (+${(at - previous).toFixed(0)})`);
+    previous = at;
+  }
+  const afterDocument = runsOf
+    .map((r) => (r.marks.get('script') ?? NaN) - (r.marks.get('document') ?? NaN))
+    .filter(Number.isFinite);
+  if (afterDocument.length > 0) console.log(`  script done after the document: ${spread(afterDocument)} ms`);
+}
+
+// What a signed-out start fetches: the document, the scripts it names (the entry and what it preloads) and its
+// stylesheets; the screens past the login are left to their first use.
+function loginFiles(dir: string) {
+  const html = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
+  const named = [...html.matchAll(/(?:src|href)="\/?([^"/]+\.(js|css))"/g)];
+  const size = (names: string[]) => {
+    const bytes = names.map((n) => fs.readFileSync(path.join(dir, n)));
+    return {
+      raw: bytes.reduce((a, b) => a + b.length, 0),
+      gzip: bytes.reduce((a, b) => a + zlib.gzipSync(b, { level: 9 }).length, 0),
+    };
+  };
+  return {
+    scripts: size(named.filter((m) => m[2] === 'js').map((m) => m[1])),
+    styles: size(named.filter((m) => m[2] === 'css').map((m) => m[1])),
+    document: size(['index.html']),
+  };
+}
+const kib = (bytes: number) => `${(bytes / 1024).toFixed(1)} KiB`;
+
 interface Engine {
   label: string;
   runs: Run[];
@@ -304,6 +362,7 @@ async function once(engine: Engine, user: RunAs): Promise<Run> {
   try {
     const login = await started.login;
     await sleep(idleMs);
+    noteOtherEngines([started.child.pid!]);
     const memory = treeMemory(started.child.pid!);
     return { login, marks: started.marks, memory: memory.pss, uss: memory.uss };
   } finally {
@@ -320,6 +379,7 @@ async function together(pair: Engine[], user: RunAs): Promise<Map<string, { pss:
   try {
     await Promise.all(started.map((s) => s.login));
     await sleep(idleMs);
+    noteOtherEngines(started.map((x) => x.child.pid!));
     const out = new Map<string, { pss: number; uss: number }>();
     pair.forEach((e, i) => {
       const m = treeMemory(started[i].child.pid!);
@@ -382,36 +442,42 @@ async function main() {
     );
   }
 
-  console.log('\norvane start-up, median ms from process start (step in brackets):');
-  let previous = 0;
-  for (const [mark, label] of [
-    ['main', 'main() (libraries loaded)'],
-    ['web-view', 'web view created'],
-    ['load-requested', 'first load requested (page process launched)'],
-    ['web-process', 'web process running, load started'],
-    ['document', 'document received'],
-    ['script', 'script run (DOMContentLoaded end)'],
-    ['login', 'login screen painted'],
-  ] as const) {
-    const values = mark === 'login' ? appLogin : app.map((r) => r.marks.get(mark) ?? NaN).filter(Number.isFinite);
-    if (values.length === 0) continue;
-    const at = median(values);
-    console.log(`  ${label.padEnd(46)} ${at.toFixed(0).padStart(6)}  (+${(at - previous).toFixed(0)})`);
-    previous = at;
+  for (const engine of [appEngine, ...baseline.filter((e) => e.label.startsWith('orvane'))]) {
+    breakdown(engine.label, engine.runs);
+  }
+  for (const [label, dir] of [
+    ['this build', distDir],
+    ...(baselineDir ? [['baseline', path.join(baselineDir, 'renderer-dist')]] : []),
+  ]) {
+    const login = loginFiles(dir);
+    console.log(
+      `files the login loads (${label}): scripts ${kib(login.scripts.raw)} (gzip ${kib(login.scripts.gzip)}, aim <= 150 KiB), ` +
+        `stylesheets ${kib(login.styles.raw)} (gzip ${kib(login.styles.gzip)}), document ${kib(login.document.raw)}`,
+    );
   }
 
   console.log('');
   memoryTable('orvane', app);
   memoryTable('chromium', chromium);
+  const quiet = readings.withOthers === 0;
+  console.log(
+    quiet
+      ? `other web-engine processes: none at any of the ${readings.total} memory readings (a quiet machine)`
+      : `other web-engine processes at ${readings.withOthers} of ${readings.total} memory readings: ` +
+          [...othersSeen].map(([name, n]) => `${name} (${n})`).join(', ') +
+          "\n  they share the libraries both trees map, so the memory ratios below are withheld; USS stays the app's own cost",
+  );
+  const ratioText = (ratio: number) =>
+    quiet ? `ratio ${ratio.toFixed(2)}   (aim <= 0.50)` : 'ratio withheld (not a quiet machine)';
   const appMem = median(app.map((r) => total(r.memory)));
   const crMem = median(chromium.map((r) => total(r.memory)));
   console.log(
-    `whole tree, PSS: orvane ${appMem.toFixed(1)} MiB, chromium ${crMem.toFixed(1)} MiB, ratio ${(appMem / crMem).toFixed(2)}   (aim <= 0.50)`,
+    `whole tree, PSS: orvane ${appMem.toFixed(1)} MiB, chromium ${crMem.toFixed(1)} MiB, ${ratioText(appMem / crMem)}`,
   );
   const appUss = median(app.map((r) => r.uss));
   const crUss = median(chromium.map((r) => r.uss));
   console.log(
-    `whole tree, USS: orvane ${appUss.toFixed(1)} MiB, chromium ${crUss.toFixed(1)} MiB, ratio ${(appUss / crUss).toFixed(2)}   (aim <= 0.50)`,
+    `whole tree, USS: orvane ${appUss.toFixed(1)} MiB, chromium ${crUss.toFixed(1)} MiB, ${ratioText(appUss / crUss)}`,
   );
   for (const [k, engine] of baseline.entries()) {
     const pss = (r: Run[]) => median(r.map((x) => total(x.memory))).toFixed(1);
@@ -426,11 +492,11 @@ async function main() {
   const pairRatio = (xs: number[], ys: number[]) => median(xs.map((x, i) => x / ys[i]));
   console.log(
     `both alive at once, PSS: orvane ${median(pssBoth(appEngine.label)).toFixed(1)} MiB, chromium ${median(pssBoth(crEngine.label)).toFixed(1)} MiB, ` +
-      `ratio per round ${pairRatio(pssBoth(appEngine.label), pssBoth(crEngine.label)).toFixed(2)}; ` +
+      `per round ${ratioText(pairRatio(pssBoth(appEngine.label), pssBoth(crEngine.label)))}; ` +
       `USS ${median(ussBoth(appEngine.label)).toFixed(1)} / ${median(ussBoth(crEngine.label)).toFixed(1)} MiB`,
   );
   console.log(
-    'what the app costs: USS, the pages only its own processes hold (freed when it quits; a floor, as pages\n' +
+    'what the app costs: USS (its own cost), the pages only its own processes hold (freed when it quits; a floor, as pages\n' +
       'shared between its own processes are left out). PSS also charges a share of every library page to whoever\n' +
       'else maps it, so it moves with the rest of the machine; side by side, both trees take the same shares.',
   );
