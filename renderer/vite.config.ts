@@ -3,6 +3,7 @@ import react from '@vitejs/plugin-react';
 import { bakedApiUrl, DEVELOPMENT_API_URL } from './build/api-url.ts';
 import { bootDocument } from './build/boot-document.ts';
 import { licenseNotices } from './build/license-notices.ts';
+import { markdownItFields } from './build/markdown-it-fields.ts';
 
 // The host embeds whatever the build emits: index.html, the entry renderer.js
 // with its stylesheet, the chunks of the screens loaded on first use (each
@@ -11,7 +12,7 @@ import { licenseNotices } from './build/license-notices.ts';
 // document (bootDocument) so it paints before any file arrives.
 export default defineConfig(({ command }) => ({
   base: '/',
-  plugins: [react(), bootDocument(), licenseNotices('renderer.js.LICENSE.txt')],
+  plugins: [react(), markdownItFields(), bootDocument(), licenseNotices('renderer.js.LICENSE.txt')],
   define: {
     // The dev server and the tests use the local development service without a word; a build says so loudly.
     __ORVANE_DEFAULT_API_URL__: JSON.stringify(
