@@ -2,15 +2,15 @@ import { createRequire } from 'node:module';
 import type { Plugin as EsbuildPlugin } from 'esbuild';
 import type { Plugin } from 'vite';
 
-// The parser's published build sets every class field through a generic helper (a property-key coercion and
-// an `in` check per field). A parse creates thousands of tokens, and the helper is about a third of its time.
-// Its fields are plain data on fresh objects without accessors, so a plain assignment does the same.
-const HELPER = /function _defineProperty\(e, r, t\) \{\n[^}]*\{[^}]*\}\) : e\[r\] = t, e;\n\}/;
-const PLAIN = 'function _defineProperty(e, r, t) {\n\te[r] = t;\n\treturn e;\n}';
+// The parser's published build sets every class field through a generic helper (a property-key coercion, an
+// `in` check and a store by computed key per field). A parse creates thousands of tokens, and the helper is
+// about a third of its time. The fields are plain data set on fresh objects without accessors, so a plain
+// assignment does the same: each `_defineProperty(this, "name", value)` becomes `this.name = value`.
+const FIELD = /_defineProperty\(\s*this,\s*(?:\/\*[\s\S]*?\*\/\s*)?"(\w+)",\s*([\s\S]*?)\s*\);/g;
 const PARSER_FILE = /[\\/]node_modules[\\/]markdown-it[\\/]dist[\\/]markdown-it\.mjs$/;
 
 export function plainFieldAssignments(code: string): string {
-  return code.replace(HELPER, PLAIN);
+  return code.replace(FIELD, (_call, name: string, value: string) => `this.${name} = ${value};`);
 }
 
 export function markdownItFields(): Plugin {
