@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useReducer, useState } from 'react';
 import { lazyPart } from '../layout/lazyPart';
 import { LoadingScreen } from '../layout/LoadingScreen';
+import { useStylesReady } from '../layout/stylesReady';
 import { Rail } from '../layout/Rail';
 import { TitleStrip } from '../layout/TitleStrip';
 import { LoginScreen } from '../login/LoginScreen';
@@ -21,7 +22,7 @@ import { initialShellState, shellReducer } from './shellState';
 
 // The login needs none of the areas: each one's code is loaded when it is first shown.
 const ChatScreen = lazyPart(() => import('../../chat').then((m) => m.ChatScreen), 'screen');
-const ApprovalOverlay = lazyPart(() => import('../../chat').then((m) => m.ApprovalOverlay), 'dialog');
+const ApprovalOverlay = lazyPart(() => import('../../chat').then((m) => m.ApprovalOverlay), 'background');
 const KnowledgeLibrary = lazyPart(() => import('../../knowledge').then((m) => m.KnowledgeLibrary), 'screen');
 const SettingsScreen = lazyPart(() => import('../../settings').then((m) => m.SettingsScreen), 'screen');
 const AccountVault = lazyPart(() => import('../../settings').then((m) => m.AccountVault), 'screen');
@@ -45,6 +46,8 @@ export function App() {
   const user = useAuthStore((s) => s.user);
   const token = useAuthStore((s) => s.token);
   const isAuthenticated = useAuthStore((s) => s.isAuthenticated);
+  // The login needs only the document's own rules; the signed-in layout waits for the stylesheet.
+  const styled = useStylesReady();
 
   // Boot: navigation listener, theme, then the session check; before the first
   // paint so a dark palette never flashes light.
@@ -124,7 +127,7 @@ export function App() {
     [],
   );
 
-  if (loading) {
+  if (loading || (isAuthenticated && !styled)) {
     return (
       <div className="app">
         <TitleStrip />

@@ -2,7 +2,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { deferred } from '../testing';
-import { LAZY_SPINNER_DELAY_MS, lazyPart } from './lazyPart';
+import { LAZY_BACKGROUND_RETRY_MS, LAZY_SPINNER_DELAY_MS, lazyPart } from './lazyPart';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -71,6 +71,22 @@ describe('lazyPart', () => {
 
     expect(retry.textContent).toBe('다시 시도');
     await act(async () => retry.click());
+    expect(load).toHaveBeenCalledTimes(2);
+    expect(host.textContent).toBe('안녕 바네');
+  });
+
+  it('a background part shows nothing, not even a failure, and tries again by itself', async () => {
+    vi.useFakeTimers();
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const load = vi
+      .fn<() => Promise<typeof Greeting>>()
+      .mockRejectedValueOnce(new TypeError('offline'))
+      .mockResolvedValueOnce(Greeting);
+    const Part = lazyPart(load, 'background');
+    const host = await mount(<Part name="바네" />);
+    await act(async () => vi.advanceTimersByTime(LAZY_SPINNER_DELAY_MS));
+    expect(host.innerHTML).toBe('');
+    await act(async () => vi.advanceTimersByTime(LAZY_BACKGROUND_RETRY_MS));
     expect(load).toHaveBeenCalledTimes(2);
     expect(host.textContent).toBe('안녕 바네');
   });

@@ -2,8 +2,11 @@ import { useEffect, useState, type ComponentType, type CSSProperties } from 'rea
 import { LoaderCircle } from 'lucide-react';
 import { spinPhase } from './spinPhase';
 
-/** How a part that is still loading, or failed to load, takes its place. */
-export type LazyPlace = 'screen' | 'dialog' | 'inline';
+/**
+ * How a part that is still loading, or failed to load, takes its place. A 'background' part (one nobody
+ * opened, such as an overlay that waits for events) shows nothing and tries again by itself.
+ */
+export type LazyPlace = 'screen' | 'dialog' | 'inline' | 'background';
 
 export type LazyPart<P> = ComponentType<P> & {
   /** Starts loading without drawing anything (a part the user is likely to open next). */
@@ -12,6 +15,8 @@ export type LazyPart<P> = ComponentType<P> & {
 
 // Below this a load is not worth a spinner: one that flashes for a frame looks like a glitch.
 export const LAZY_SPINNER_DELAY_MS = 200;
+/** A background part asks again after this, doubling up to a minute. */
+export const LAZY_BACKGROUND_RETRY_MS = 5_000;
 
 const LOAD_FAILED = '화면을 불러오지 못했어요.';
 
@@ -39,15 +44,20 @@ export function lazyPart<P extends object>(load: () => Promise<ComponentType<P>>
     useEffect(() => {
       if (loaded) return;
       let alive = true;
+      let retry: ReturnType<typeof setTimeout> | undefined;
       start().then(
         () => alive && setState('ready'),
         (error: unknown) => {
           console.error('[lazyPart] load failed:', error);
-          if (alive) setState('failed');
+          if (!alive) return;
+          if (place !== 'background') return setState('failed');
+          const wait = Math.min(60_000, LAZY_BACKGROUND_RETRY_MS * 2 ** attempt);
+          retry = setTimeout(() => setAttempt((n) => n + 1), wait);
         },
       );
       return () => {
         alive = false;
+        clearTimeout(retry);
       };
     }, [attempt]);
 
@@ -55,6 +65,7 @@ export function lazyPart<P extends object>(load: () => Promise<ComponentType<P>>
       const Component = loaded;
       return <Component {...props} />;
     }
+    if (place === 'background') return null;
     const onClose = place === 'dialog' ? closeOf(props) : undefined;
     if (state === 'failed') {
       return (
