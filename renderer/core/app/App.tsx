@@ -8,7 +8,6 @@ import { LoginScreen } from '../login/LoginScreen';
 import { NAVIGATE_EVENT, type NavigateDetail } from '../navigation/navigate';
 import { resolveAppPath } from '../navigation/resolveAppPath';
 import { openExternal } from '../bridge/openExternal';
-import { PcActivityIndicator } from '../pc/PcActivityIndicator';
 import { useAuthStore } from '../session/useAuthStore';
 import { storage } from '../storage';
 import { useChatStore } from '../stores/useChatStore';
@@ -26,6 +25,11 @@ const ApprovalOverlay = lazyPart(() => import('../../chat').then((m) => m.Approv
 const KnowledgeLibrary = lazyPart(() => import('../../knowledge').then((m) => m.KnowledgeLibrary), 'screen');
 const SettingsScreen = lazyPart(() => import('../../settings').then((m) => m.SettingsScreen), 'screen');
 const AccountVault = lazyPart(() => import('../../settings').then((m) => m.AccountVault), 'screen');
+// With the real-time connection it needs: the login loads neither.
+const PcActivityIndicator = lazyPart(
+  () => import('../pc/PcActivityIndicator').then((m) => m.PcActivityIndicator),
+  'background',
+);
 
 // Signed in, the chat is what comes next: its code loads while the session is checked. Signed out, it loads
 // once the login screen is idle, so it is there when the sign-in goes through.
