@@ -30,13 +30,14 @@ const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 // Installed in the page: element counts, removed elements kept alive, frame gaps outside room opens.
 const PAGE_PROBE = `
   if (!window.__soak) {
-    const soak = (window.__soak = { removed: [], longest: 0, stalls: 0, openedAt: -1e9 });
+    const soak = (window.__soak = { removed: [], longest: 0, stalls: 0, frames: 0, openedAt: -1e9 });
     new MutationObserver((records) => {
       for (const r of records) for (const n of r.removedNodes) if (n.nodeType === 1) soak.removed.push(new WeakRef(n));
       if (soak.removed.length > 50000) soak.removed = soak.removed.filter((w) => { const n = w.deref(); return n && !n.isConnected; });
     }).observe(document.body, { childList: true, subtree: true });
     let last = performance.now();
     const tick = (now) => {
+      soak.frames += 1;
       const gap = now - last - 1000 / 60;
       if (now - soak.openedAt > 1000 && gap > 50) { soak.stalls += 1; soak.longest = Math.max(soak.longest, gap); }
       last = now;
@@ -49,8 +50,8 @@ const SAMPLE = `
   const soak = window.__soak;
   soak.removed = soak.removed.filter((w) => { const n = w.deref(); return n && !n.isConnected; });
   const out = { elements: document.getElementsByTagName('*').length, detached: soak.removed.length,
-    longest: soak.longest, stalls: soak.stalls };
-  soak.longest = 0; soak.stalls = 0;
+    longest: soak.longest, stalls: soak.stalls, frames: soak.frames };
+  soak.longest = 0; soak.stalls = 0; soak.frames = 0;
   return out;`;
 
 function answerText(size: number, seed: number): string {
@@ -118,14 +119,21 @@ async function main() {
     };
 
     const sample = async (at: number) => {
-      const page = await app.eval<{ elements: number; detached: number; longest: number; stalls: number }>(SAMPLE);
+      const page = await app.eval<{
+        elements: number;
+        detached: number;
+        longest: number;
+        stalls: number;
+        frames: number;
+      }>(SAMPLE);
       const memory = treeMemory(app.pid);
       const pss = [...memory.pss.values()].reduce((a, b) => a + b, 0);
       const kinds = [...memory.pss].map(([k, v]) => `${k} ${v.toFixed(0)}`).join(', ');
       const others = otherEngineProcesses([app.pid]).length;
       const line =
         `${String(at.toFixed(0)).padStart(3)} min  PSS ${pss.toFixed(1)} MiB  USS ${memory.uss.toFixed(1)} MiB  ` +
-        `elements ${page.elements}  detached ${page.detached}  stalls>50ms ${page.stalls} (longest ${page.longest.toFixed(0)} ms)` +
+        `elements ${page.elements}  detached ${page.detached}  ` +
+        `stalls>50ms ${page.stalls} (longest ${page.longest.toFixed(0)} ms, ${page.frames} frames seen)` +
         `  [${kinds}]${others ? `  (${others} other web-engine processes)` : ''}`;
       samples.push(line);
       console.log(line);
@@ -240,11 +248,12 @@ async function main() {
     const perHalfHour = (a: number, b: number) => (((b - a) / a) * 100 * 30) / span;
     console.log(
       `growth after warm-up, per half hour: PSS ${perHalfHour(warm.pss, last.pss).toFixed(1)} %, ` +
-        `USS ${perHalfHour(warm.uss, last.uss).toFixed(1)} %, elements ${perHalfHour(warm.elements, last.elements).toFixed(1)} %` +
+        `USS ${perHalfHour(warm.uss, last.uss).toFixed(1)} %` +
         `   (aim < 5 % per half hour)`,
     );
     console.log(
-      `detached elements alive: ${warm.detached} after warm-up, ${last.detached} at the end   (aim: not growing)`,
+      `detached elements alive: ${warm.detached} after warm-up, ${last.detached} at the end   (aim: not growing); ` +
+        `elements in the page ${warm.elements} / ${last.elements} (they follow the open room)`,
     );
     console.log(
       'the JS heap is not exposed by this engine: the page process\'s USS above ("WebKitWebProcess") holds it',
