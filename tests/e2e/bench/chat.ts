@@ -24,6 +24,8 @@ const TOGGLES = 30;
 // A fast fling: 600 px per frame (36,000 px/s) through the newest 300 frames' worth of the room.
 const SCROLL_STEP = 600;
 const SCROLL_FRAMES = 300;
+// BENCH_PROFILE=PREFIX: the page's CPU profiles of the Latin typing (t) and of the stream (a) go to
+// PREFIX.typing.cpuprofile and PREFIX.stream.cpuprofile (build with --minify false to read them).
 // BENCH_UI_DIR: a built interface to measure instead of building this tree (to compare two builds
 // at the same moment); BENCH_ONLY: the figures to run, e.g. "d,f".
 const UI_DIR = process.env.BENCH_UI_DIR;
@@ -492,7 +494,8 @@ async function main() {
             const at = w.__keyAt;
             w.__keyAt = null;
             if (at === null) return;
-            // The keystroke's own work: its events and the render they cause, before the frame it waits for.
+            // Key to its task done: time spent waiting behind other work, its events and the render they cause,
+            // before the frame it waits for.
             const handled = new MessageChannel();
             handled.port1.onmessage = () => w.__handled.push(performance.now() - at);
             handled.port2.postMessage(0);
@@ -505,8 +508,12 @@ async function main() {
           true,
         );
       });
-      const stream = streamInto('c-dal', 'bench-typing', 64 * 1024, 400, 25);
       const cdp = await context.newCDPSession(page);
+      if (process.env.BENCH_PROFILE) {
+        await cdp.send('Profiler.enable');
+        await cdp.send('Profiler.start');
+      }
+      const stream = streamInto('c-dal', 'bench-typing', 64 * 1024, 400, 25);
       const latin = 'the quick brown fox jumps over the lazy dog ';
       for (const ch of latin.repeat(2)) {
         await page.keyboard.type(ch);
@@ -518,6 +525,10 @@ async function main() {
           return { painted: w.__typed.splice(0), handled: w.__handled.splice(0) };
         });
       const latinTimes = await taken();
+      if (process.env.BENCH_PROFILE) {
+        const { profile } = await cdp.send('Profiler.stop');
+        fs.writeFileSync(`${process.env.BENCH_PROFILE}.typing.cpuprofile`, JSON.stringify(profile));
+      }
       // Hangul as an input method composes it: jamo by jamo into a syllable, then committed.
       const syllables = ['안', '녕', '하', '세', '요', '바', '네', '님', '오', '늘'];
       const jamo: Record<string, string[]> = {
@@ -556,7 +567,7 @@ async function main() {
           `p95 < 16 ms${note}`,
         ]);
         results.push([
-          `(t) of which its own work (before the frame it waits for)`,
+          `(t) of which key to its task done (waiting behind the stream, own work)`,
           `${ms(pct(times.handled, 0.5))}, ${ms(pct(times.handled, 0.95))}`,
           '',
         ]);
@@ -636,14 +647,13 @@ async function main() {
           for (const entry of list.getEntries()) w.__long.push(entry.duration);
         }).observe({ type: 'longtask' });
       });
-      // BENCH_PROFILE: a file to write the page's CPU profile of the stream to (open it in a profiler).
       const profiler = process.env.BENCH_PROFILE ? await context.newCDPSession(page) : null;
       await profiler?.send('Profiler.enable');
       await profiler?.send('Profiler.start');
       await streamInto('c-dal', 'bench-stream', 128 * 1024, 200, 50);
       if (profiler) {
         const { profile } = await profiler.send('Profiler.stop');
-        fs.writeFileSync(process.env.BENCH_PROFILE!, JSON.stringify(profile));
+        fs.writeFileSync(`${process.env.BENCH_PROFILE}.stream.cpuprofile`, JSON.stringify(profile));
       }
       await page.locator('[data-message-id="bench-stream"]').waitFor();
       await sleep(500);
