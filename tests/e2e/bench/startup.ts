@@ -226,10 +226,17 @@ function breakdown(label: string, runsOf: Run[]) {
     console.log(`  ${text.padEnd(46)} ${at.toFixed(0).padStart(6)}  (+${(at - previous).toFixed(0)})`);
     previous = at;
   }
-  const afterDocument = runsOf
-    .map((r) => (r.marks.get('script') ?? NaN) - (r.marks.get('document') ?? NaN))
-    .filter(Number.isFinite);
-  if (afterDocument.length > 0) console.log(`  script done after the document: ${spread(afterDocument)} ms`);
+  // The page's response end can come after its scripts have run (a small document parsed while it streams), so
+  // the script's end is also given from the first load request, a mark of the host's own.
+  for (const [from, text] of [
+    ['document', 'the document'],
+    ['load-requested', 'the first load request'],
+  ] as const) {
+    const after = runsOf
+      .map((r) => (r.marks.get('script') ?? NaN) - (r.marks.get(from) ?? NaN))
+      .filter(Number.isFinite);
+    if (after.length > 0) console.log(`  script done after ${text}: ${spread(after)} ms`);
+  }
 }
 
 // What a signed-out start fetches: the document, the scripts it names (the entry and what it preloads) and its
