@@ -2,16 +2,17 @@ import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { bakedApiUrl, DEVELOPMENT_API_URL } from './build/api-url.ts';
 import { bootDocument } from './build/boot-document.ts';
-import { inlineCss } from './build/inline-css.ts';
 import { licenseNotices } from './build/license-notices.ts';
+import { markdownItFields } from './build/markdown-it-fields.ts';
 
-// The host embeds exactly four files: index.html, renderer.js, its licence
-// notices and one PNG named by content hash. CSS is inlined: the first
-// screens' rules into the document (bootDocument), the base sheet into the
-// script by an ?inline import, the areas' CSS modules by inlineCss.
+// The host embeds whatever the build emits: index.html, the entry renderer.js
+// with its stylesheet, the chunks of the screens loaded on first use (each
+// with its own stylesheet), the licence notices and the PNG, all at the top
+// level and named by content hash. The first screens' rules travel inside the
+// document (bootDocument) so it paints before any file arrives.
 export default defineConfig(({ command }) => ({
   base: '/',
-  plugins: [react(), bootDocument(), licenseNotices('renderer.js.LICENSE.txt'), inlineCss('renderer.js')],
+  plugins: [react(), markdownItFields(), bootDocument(), licenseNotices('renderer.js.LICENSE.txt')],
   define: {
     // The dev server and the tests use the local development service without a word; a build says so loudly.
     __ORVANE_DEFAULT_API_URL__: JSON.stringify(
@@ -22,13 +23,13 @@ export default defineConfig(({ command }) => ({
     outDir: process.env.ORVANE_OUT_DIR ?? 'dist',
     emptyOutDir: true,
     assetsInlineLimit: 0,
-    cssCodeSplit: false,
-    modulePreload: false,
+    // The entry's own imports are asked for with the document, a screen's with its first use.
+    modulePreload: { polyfill: false },
     sourcemap: false,
     rollupOptions: {
       output: {
         entryFileNames: 'renderer.js',
-        codeSplitting: false,
+        chunkFileNames: '[name]-[hash].js',
         assetFileNames: '[hash][extname]',
       },
     },

@@ -31,6 +31,15 @@ if compgen -G "tests/e2e/browser/*.test.ts" >/dev/null; then
 fi
 run bash scripts/with-desktop.sh npm run --silent test:desktop -w tests/e2e
 
+# Benchmarks print their figures beside their aims and never fail the run.
+figures() {
+  echo "==> (figures) $*"
+  "$@" || echo "(the benchmark did not finish: $*)" >&2
+}
+figures bash scripts/with-desktop.sh env SOAK_MINUTES=5 node --import tsx tests/e2e/bench/soak.ts
+figures env BENCH_UI_DIR="$PWD/build/renderer-dist" BENCH_ONLY=t,s,a,g node --import tsx tests/e2e/bench/chat.ts
+figures npm run --silent bench:markdown -w renderer
+
 if [ "$status" -ne 0 ]; then
   echo "Some tests failed." >&2
 fi

@@ -1,18 +1,14 @@
 import { useCallback, useEffect, useLayoutEffect, useReducer, useState } from 'react';
-import { ApprovalOverlay, ChatScreen, forgetDraftsExcept } from '../chat';
-import { KnowledgeLibrary } from '../knowledge';
-import { AccountVault, SettingsScreen } from '../settings';
+import { lazyPart } from '../core/layout/lazyPart';
 import { LoadingScreen } from '../core/layout/LoadingScreen';
+import { useStylesReady } from '../core/layout/stylesReady';
 import { Rail } from '../core/layout/Rail';
 import { TitleStrip } from '../core/layout/TitleStrip';
 import { LoginScreen } from '../core/login/LoginScreen';
 import { NAVIGATE_EVENT, type NavigateDetail } from '../core/navigation/navigate';
 import { resolveAppPath } from '../core/navigation/resolveAppPath';
 import { openExternal } from '../core/bridge/openExternal';
-import { DesktopNotifications, type NoticeTarget } from '../core/notifications';
-import { PcActivityIndicator } from '../core/pc/PcActivityIndicator';
-import { ConnectionBanner } from '../core/realtime/ConnectionBanner';
-import { onServiceReturned } from '../core/realtime/connection';
+import type { NoticeTarget } from '../core/notifications';
 import { useAuthStore } from '../core/session/useAuthStore';
 import { storage } from '../core/storage';
 import { useChatStore } from '../core/stores/useChatStore';
@@ -27,6 +23,33 @@ import { UiLayer } from '../core/ui';
 import { bindRoomListRefresh } from './roomListRefresh';
 import { initialShellState, shellReducer } from './shellState';
 
+// The login needs none of the areas: each one's code is loaded when it is first shown.
+const ChatScreen = lazyPart(() => import('../chat').then((m) => m.ChatScreen), 'screen');
+const ApprovalOverlay = lazyPart(() => import('../chat').then((m) => m.ApprovalOverlay), 'background');
+const KnowledgeLibrary = lazyPart(() => import('../knowledge').then((m) => m.KnowledgeLibrary), 'screen');
+const SettingsScreen = lazyPart(() => import('../settings').then((m) => m.SettingsScreen), 'screen');
+const AccountVault = lazyPart(() => import('../settings').then((m) => m.AccountVault), 'screen');
+// What needs the real-time connection: the login loads none of it.
+const ConnectionBanner = lazyPart(
+  () => import('../core/realtime/ConnectionBanner').then((m) => m.ConnectionBanner),
+  'background',
+);
+const SignedInServices = lazyPart(() => import('./SignedInServices').then((m) => m.SignedInServices), 'background');
+
+// Signed in, the chat is what comes next: its code loads while the session is checked. Signed out, it loads
+// once the login screen is idle, so it is there when the sign-in goes through.
+function preloadChat(soon: boolean) {
+  if (soon) return ChatScreen.preload();
+  const idle = window.requestIdleCallback ?? ((run: () => void) => setTimeout(run, 1000));
+  idle(() => ChatScreen.preload());
+}
+
+/** Drafts belong to one signed-in user: the stored ones at once, the chat's own copy when it is loaded. */
+function forgetDraftsExcept(userId: string | null): void {
+  storage.removeDraftsExcept(userId);
+  void import('../chat').then((m) => m.forgetDraftsExcept(userId));
+}
+
 export function App() {
   // With no stored sign-in the check is settled before it starts: the login screen is the first face, as
   // the document already shows it.
@@ -38,6 +61,8 @@ export function App() {
   const user = useAuthStore((s) => s.user);
   const token = useAuthStore((s) => s.token);
   const isAuthenticated = useAuthStore((s) => s.isAuthenticated);
+  // The login needs only the document's own rules; the signed-in layout waits for the stylesheet.
+  const styled = useStylesReady();
 
   // Boot: navigation listener, theme, then the session check; before the first
   // paint so a dark palette never flashes light.
@@ -47,6 +72,7 @@ export function App() {
       dispatch({ type: 'navigate', detail: (event as CustomEvent<NavigateDetail>).detail });
     window.addEventListener(NAVIGATE_EVENT, onNavigate);
     applyThemeAtBoot();
+    preloadChat(initialFace() === 'loading');
     const ticket = bootGuard.next();
     useAuthStore
       .getState()
@@ -105,24 +131,6 @@ export function App() {
     return bindRoomListRefresh(() => useChatStore.getState().fetchConversations());
   }, [isAuthenticated]);
 
-  // Back from an outage: what changed meanwhile is loaded again. A sign-in that
-  // could not be verified at start is verified now (the lists follow the user).
-  useEffect(
-    () =>
-      onServiceReturned(() => {
-        const auth = useAuthStore.getState();
-        if (!auth.isAuthenticated) return;
-        if (!auth.user) {
-          void auth.checkAuth().catch(() => {});
-          return;
-        }
-        Promise.all([useChatStore.getState().fetchConversations(), useVaneStore.getState().fetchVanes()]).catch(
-          (error: unknown) => console.warn('[App] reload after reconnect failed:', error),
-        );
-      }),
-    [],
-  );
-
   const openLink = useCallback((path: string) => {
     const resolved = resolveAppPath(path);
     if (resolved.view === 'external') void openExternal(resolved.url);
@@ -154,7 +162,7 @@ export function App() {
     else dispatch({ type: 'link', path: { view: 'chat', conversationId, taskId } });
   }, []);
 
-  if (loading) {
+  if (loading || (isAuthenticated && !styled)) {
     return (
       <div className="app">
         <TitleStrip />
@@ -199,9 +207,8 @@ export function App() {
               <SettingsScreen key={shell.settingsTab} initialTab={shell.settingsTab} onBack={goChat} />
             )}
           </main>
-          <PcActivityIndicator />
           <ApprovalOverlay onOpenRoom={openRoom} />
-          <DesktopNotifications onOpen={openNotice} />
+          <SignedInServices onOpenNotice={openNotice} />
         </div>
       ) : (
         <LoginScreen />

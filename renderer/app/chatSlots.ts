@@ -1,12 +1,15 @@
-import type { ChatSlots } from '../chat';
-import { KnowledgeCardDialog } from '../knowledge';
-import { ChannelSection, ChannelView, CreateChannelDialog, ReportDialog } from '../settings';
+import type { ChatSlots, KnowledgeCardDialogProps, ReportDialogProps } from '../chat';
+import { lazyPart } from '../core/layout/lazyPart';
+import { ChannelSection, ChannelView, CreateChannelDialog } from '../settings/channels';
 
-// The parts of the chat screen that other areas provide.
+// The parts of the chat screen that other areas provide. Their dialogs load when first opened.
 export const chatSlots: ChatSlots = {
   ChannelSection,
   ChannelView,
   CreateChannelDialog,
-  ReportDialog,
-  KnowledgeCardDialog,
+  ReportDialog: lazyPart<ReportDialogProps>(() => import('../settings/blocking').then((m) => m.ReportDialog), 'dialog'),
+  KnowledgeCardDialog: lazyPart<KnowledgeCardDialogProps>(
+    () => import('../knowledge').then((m) => m.KnowledgeCardDialog),
+    'dialog',
+  ),
 };

@@ -1,6 +1,6 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import css from '../core/styles.css?inline';
+import '../core/styles.css';
 import { App } from './App';
 import { installGlobalErrorReporting } from '../core/errors/clientErrors';
 import { RootErrorBoundary } from '../core/errors/RootErrorBoundary';
@@ -18,11 +18,6 @@ const font = document.createElement('link');
 font.rel = 'stylesheet';
 font.href = PRETENDARD_CSS;
 document.head.appendChild(font);
-
-// The palette and the first screens' rules are in the document already (boot.css).
-const style = document.createElement('style');
-style.textContent = css;
-document.head.appendChild(style);
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

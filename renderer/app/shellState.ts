@@ -1,6 +1,6 @@
 import type { NavigateDetail, View } from '../core/navigation/navigate';
 import type { AppPath } from '../core/navigation/resolveAppPath';
-import { isSettingsTab } from '../settings';
+import { isSettingsTab } from '../settings/tabs';
 
 export type { View };
 

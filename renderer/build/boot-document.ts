@@ -40,18 +40,35 @@ function replaceOnce(html: string, marker: string, text: string): string {
   return html.slice(0, at) + text + html.slice(at + marker.length);
 }
 
+/** Marks the entry's stylesheet, which the interface waits for before it leaves the first screens. */
+export const DEFERRED_STYLES_ATTRIBUTE = 'data-orvane-styles';
+
+// The entry's stylesheet holds nothing the first screens need (their rules are in the document), so it must
+// not hold back the first paint: it loads as a print sheet and turns itself on once it has arrived.
+function deferStylesheets(html: string): string {
+  return html.replace(
+    /<link rel="stylesheet"([^>]*)>/g,
+    `<link rel="stylesheet"$1 media="print" ${DEFERRED_STYLES_ATTRIBUTE}="" onload="this.media='all'">`,
+  );
+}
+
 // The document paints its first screen before the script runs: the styles and the face-picking script
-// travel inside index.html (the host embeds a fixed set of files, so neither can be a file of its own).
+// travel inside index.html, and the stylesheet of what follows loads without holding the paint back.
 export function bootDocument(): Plugin {
   return {
     name: 'orvane-boot-document',
-    async transformIndexHtml(html) {
-      const [css, script] = await Promise.all([bootStyles(), bootScript()]);
-      return replaceOnce(
-        replaceOnce(html, CSS_MARKER, `<style>${css}</style>`),
-        SCRIPT_MARKER,
-        `<script>${script}</script>`,
-      );
+    transformIndexHtml: {
+      order: 'post',
+      handler: async (html) => {
+        const [css, script] = await Promise.all([bootStyles(), bootScript()]);
+        return deferStylesheets(
+          replaceOnce(
+            replaceOnce(html, CSS_MARKER, `<style>${css}</style>`),
+            SCRIPT_MARKER,
+            `<script>${script}</script>`,
+          ),
+        );
+      },
     },
   };
 }

@@ -6,7 +6,7 @@ import { AppTab, ProfileTab, VaneTab } from './agents';
 import { BlockedUsersTab } from './blocking';
 import { DataSourcesTab } from './dataSources';
 import styles from './SettingsScreen.module.css';
-import { SETTINGS_TABS, isSettingsTab, type SettingsTabId } from './settingsTabs';
+import { SETTINGS_TABS, isSettingsTab, type SettingsTabId } from './tabs';
 import { CapabilitiesTab, TeamTab } from './teams';
 import { AccountDeletionCard, AccountVault } from './vault';
 

@@ -1,7 +1,7 @@
 // The settings area's public entry, used by the app composition and the chat screen's slots.
 export { SettingsScreen } from './SettingsScreen';
 export { AccountVault } from './vault';
-export { SETTINGS_TABS, isSettingsTab, type SettingsTabId } from './settingsTabs';
+export { SETTINGS_TABS, isSettingsTab, type SettingsTabId } from './tabs';
 export {
   ChannelSection,
   ChannelView,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <zstd.h>
 
+#include <map>
+#include <regex>
 #include <set>
 
 #include "main/base64.hpp"
@@ -39,14 +41,43 @@ TEST(EmbeddedAssets, StoreDecompresses) {
   EXPECT_FALSE(AssetStore({}).load("/index.html"));
 }
 
+// Whatever the build emits is embedded: every file the document and the scripts name is there with its type, and
+// every script, stylesheet and picture is reached from the document.
 TEST(EmbeddedAssets, TheBuiltInterfaceIsEmbedded) {
-  std::set<std::string> names;
-  for (const auto& f : embedded_files()) names.insert(std::string(f.path));
-  ASSERT_EQ(names.size(), 4u);
-  EXPECT_TRUE(names.contains("/index.html"));
-  EXPECT_TRUE(names.contains("/renderer.js"));
-  EXPECT_TRUE(names.contains("/renderer.js.LICENSE.txt"));
-  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".png"); }), 1);
+  std::map<std::string, std::string> mimes;
+  for (const auto& f : embedded_files()) mimes.emplace(std::string(f.path), std::string(f.mime));
+  ASSERT_TRUE(mimes.contains("/index.html"));
+  ASSERT_TRUE(mimes.contains("/renderer.js"));
+  EXPECT_TRUE(mimes.contains("/renderer.js.LICENSE.txt"));
+  EXPECT_EQ(std::count_if(mimes.begin(), mimes.end(), [](const auto& m) { return m.first.ends_with(".png"); }), 1);
+  EXPECT_GE(std::count_if(mimes.begin(), mimes.end(), [](const auto& m) { return m.first.ends_with(".css"); }), 1);
+  EXPECT_GE(std::count_if(mimes.begin(), mimes.end(), [](const auto& m) { return m.first.ends_with(".js"); }), 2);
+
+  const AssetStore store(embedded_files());
+  const std::regex named(R"re(["/]([A-Za-z0-9_-]+\.(js|css|png))")re");
+  std::set<std::string> reached = {"/index.html"};
+  std::vector<std::string> queue = {"/index.html"};
+  while (!queue.empty()) {
+    const std::string path = queue.back();
+    queue.pop_back();
+    if (!path.ends_with(".js") && !path.ends_with(".html")) continue;
+    const auto asset = store.load(path);
+    ASSERT_TRUE(asset) << path;
+    for (std::sregex_iterator it(asset->bytes.begin(), asset->bytes.end(), named), end; it != end; ++it) {
+      const std::string ref = "/" + (*it)[1].str();
+      ASSERT_TRUE(mimes.contains(ref)) << path << " names " << ref;
+      if (reached.insert(ref).second) queue.push_back(ref);
+    }
+  }
+  EXPECT_EQ(mimes.at("/renderer.js"), "text/javascript; charset=utf-8");
+  for (const auto& [path, mime] : mimes) {
+    if (path.ends_with(".css")) {
+      EXPECT_EQ(mime, "text/css; charset=utf-8") << path;
+    }
+    if (path.ends_with(".js") || path.ends_with(".css") || path.ends_with(".png")) {
+      EXPECT_TRUE(reached.contains(path)) << path << " is embedded but nothing loads it";
+    }
+  }
 }
 
 class NoOps final : public ShellOperations {

@@ -12,8 +12,10 @@ import {
 } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { openExternal } from '../../core/bridge';
+import { lazyPart } from '../../core/layout/lazyPart';
+import { isSafeUrl } from '../../core/lib';
 import { MarkdownView } from '../markdown';
-import { isSafeUrl, OutputCard } from '../viewSpec';
+import type { OutputCardProps } from '../viewSpec';
 import { presignedUrl } from '../../core/api';
 import { taskApi } from './taskApi';
 import {
@@ -338,6 +340,9 @@ function ReportBody({ task, onNavigate }: { task: Task; onNavigate: (path: strin
     </>
   );
 }
+
+// The view-spec blocks come with the first task that has outputs.
+const OutputCard = lazyPart<OutputCardProps>(() => import('../viewSpec').then((m) => m.OutputCard), 'inline');
 
 function Outputs({ task, onNavigate }: { task: Task; onNavigate: (path: string) => void }) {
   return (

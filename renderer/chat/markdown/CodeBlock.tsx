@@ -51,11 +51,16 @@ function slices(tokens: readonly Token[], coloured: boolean): Token[][] {
   return out;
 }
 
+/** Marks a code block's copy button (the view's listener finds it in code drawn from markup). */
+export const COPY_BUTTON = 'data-md-copy';
+/** How long a copy button says "복사됨". */
+export const COPIED_MS = 1500;
+
 function useCopied(): [boolean, (text: string) => void] {
   const [copied, setCopied] = useState(false);
   useEffect(() => {
     if (!copied) return;
-    const timer = window.setTimeout(() => setCopied(false), 1500);
+    const timer = window.setTimeout(() => setCopied(false), COPIED_MS);
     return () => window.clearTimeout(timer);
   }, [copied]);
   const copy = (text: string) => {
@@ -100,7 +105,7 @@ export const CodeBlock = memo(function CodeBlock({ text, language }: CodeBlockPr
         <span className={styles.codeLanguage} data-find-skip>
           {language ?? ''}
         </span>
-        <button type="button" className={styles.codeButton} onClick={() => copy(text)}>
+        <button type="button" className={styles.codeButton} {...{ [COPY_BUTTON]: '' }} onClick={() => copy(text)}>
           {copied ? '복사됨' : '복사'}
         </button>
       </div>

@@ -1,11 +1,8 @@
-import { memo, useEffect, useId, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
-import { openExternal } from '../../core/bridge';
-import { isAppPath, linkTarget } from './address';
+import { memo, useEffect, useId, useMemo, useRef, useState } from 'react';
+import { onMarkupEvent, renderChildren, type RenderContext } from './elements';
 import { prefixEnd } from './prefix';
-import { CodeBlock } from './CodeBlock';
-import { keepPicture } from './pictures';
 import { sizeOf, treeOf, updateDocument, type MdBlock, type MdDocument } from './document';
-import type { MdNode } from './tree';
+import { blockMarkup } from './markup';
 import styles from './markdown.module.css';
 
 export interface MarkdownViewProps {
@@ -27,208 +24,43 @@ export interface MarkdownViewProps {
 export const SOURCE_CHARS_PER_PART = 64_000;
 export const NODES_PER_PART = 10_000;
 
-interface RenderContext {
-  idPrefix: string;
-  onNavigate?: (path: string) => void;
-}
-
-function openLink(event: MouseEvent<HTMLAnchorElement>, href: string, context: RenderContext): void {
-  if (event.type === 'auxclick' && event.button !== 1) return;
-  event.preventDefault();
-  if (isAppPath(href)) {
-    context.onNavigate?.(href);
-    return;
+// A finished block without code is drawn from its markup (kept with the block); a block still growing, or one
+// with code, is drawn element by element.
+const Block = memo(function Block({ block, context, open }: { block: MdBlock; context: RenderContext; open: boolean }) {
+  const markup = open ? null : markupOf(block, context.idPrefix);
+  if (markup !== null) {
+    return <div className={styles.run} data-md-markup="" dangerouslySetInnerHTML={{ __html: markup }} />;
   }
-  void openExternal(href);
-}
-
-function scrollToId(event: MouseEvent<HTMLAnchorElement>, id: string): void {
-  event.preventDefault();
-  document.getElementById(id)?.scrollIntoView({ block: 'nearest', behavior: 'smooth' });
-}
-
-function Picture({ src, alt, title }: { src: string; alt: string; title: string }) {
-  useEffect(() => keepPicture(src), [src]);
-  return (
-    <img
-      className={styles.image}
-      src={src}
-      alt={alt}
-      title={title || undefined}
-      loading="lazy"
-      decoding="async"
-      referrerPolicy="no-referrer"
-    />
-  );
-}
-
-function renderChildren(nodes: MdNode[], context: RenderContext): ReactNode[] {
-  return nodes.map((node, index) => renderNode(node, index, context));
-}
-
-function renderNode(node: MdNode, key: number, context: RenderContext): ReactNode {
-  const children = () => ('children' in node ? renderChildren(node.children, context) : null);
-  switch (node.kind) {
-    case 'text':
-      return node.text;
-    case 'softbreak':
-    case 'hardbreak':
-      return <br key={key} />;
-    case 'em':
-      return <em key={key}>{children()}</em>;
-    case 'strong':
-      return <strong key={key}>{children()}</strong>;
-    case 'del':
-      return <del key={key}>{children()}</del>;
-    case 'code':
-      return (
-        <code key={key} className={styles.inlineCode}>
-          {node.text}
-        </code>
-      );
-    case 'link': {
-      const href = node.href;
-      if (linkTarget(href) === null) return <span key={key}>{children()}</span>;
-      return (
-        <a
-          key={key}
-          className={styles.link}
-          href={href}
-          title={node.title || undefined}
-          target="_blank"
-          rel="noopener noreferrer"
-          referrerPolicy="no-referrer"
-          onClick={(event) => openLink(event, href, context)}
-          onAuxClick={(event) => openLink(event, href, context)}
-        >
-          {children()}
-        </a>
-      );
-    }
-    case 'image':
-      return node.src ? (
-        <Picture key={key} src={node.src} alt={node.alt} title={node.title} />
-      ) : (
-        <span key={key}>{node.alt}</span>
-      );
-    case 'checkbox':
-      return <input key={key} className={styles.checkbox} type="checkbox" checked={node.checked} disabled readOnly />;
-    case 'footnoteRef': {
-      const target = `${context.idPrefix}-fn-${node.n}`;
-      return (
-        <sup key={key} id={node.sub === 0 ? `${context.idPrefix}-ref-${node.n}` : undefined}>
-          <a className={styles.link} href={`#${target}`} onClick={(event) => scrollToId(event, target)}>
-            [{node.n}]
-          </a>
-        </sup>
-      );
-    }
-    case 'footnoteBack': {
-      const target = `${context.idPrefix}-ref-${node.n}`;
-      return (
-        <span key={key}>
-          {' '}
-          <a
-            className={styles.link}
-            href={`#${target}`}
-            aria-label="본문으로"
-            onClick={(event) => scrollToId(event, target)}
-          >
-            ↩
-          </a>
-        </span>
-      );
-    }
-    case 'paragraph':
-      return node.tight ? (
-        <span key={key}>{children()}</span>
-      ) : (
-        <p key={key} className={styles.paragraph}>
-          {children()}
-        </p>
-      );
-    case 'heading': {
-      const level = Math.min(Math.max(node.level, 1), 6);
-      const Tag = `h${level}` as 'h1';
-      return (
-        <Tag key={key} className={styles[`h${Math.min(level, 4)}`]}>
-          {children()}
-        </Tag>
-      );
-    }
-    case 'blockquote':
-      return (
-        <blockquote key={key} className={styles.quote}>
-          {children()}
-        </blockquote>
-      );
-    case 'list':
-      return node.ordered ? (
-        <ol key={key} className={styles.list} start={node.start ?? undefined}>
-          {children()}
-        </ol>
-      ) : (
-        <ul key={key} className={styles.list}>
-          {children()}
-        </ul>
-      );
-    case 'item':
-      return (
-        <li key={key} className={node.task ? styles.taskItem : undefined}>
-          {children()}
-        </li>
-      );
-    case 'codeBlock':
-      return <CodeBlock key={key} text={node.text} language={node.language} />;
-    case 'rule':
-      return <hr key={key} className={styles.rule} />;
-    case 'table':
-      return (
-        <div key={key} className={styles.tableFrame}>
-          <table className={styles.table}>{children()}</table>
-        </div>
-      );
-    case 'tableSection':
-      return node.head ? <thead key={key}>{children()}</thead> : <tbody key={key}>{children()}</tbody>;
-    case 'row':
-      return <tr key={key}>{children()}</tr>;
-    case 'cell': {
-      // Header cells stay left-aligned; body cells follow the column.
-      const style = node.align && !node.head ? { textAlign: node.align } : undefined;
-      return node.head ? (
-        <th key={key} style={style}>
-          {children()}
-        </th>
-      ) : (
-        <td key={key} style={style}>
-          {children()}
-        </td>
-      );
-    }
-    case 'footnotes':
-      return (
-        <section key={key} className={styles.footnotes}>
-          <ol>{children()}</ol>
-        </section>
-      );
-    case 'footnote':
-      return (
-        <li key={key} id={`${context.idPrefix}-fn-${node.n}`}>
-          {children()}
-        </li>
-      );
-    case 'source':
-      return (
-        <pre key={key} className={styles.source}>
-          {node.text}
-        </pre>
-      );
-  }
-}
-
-const Block = memo(function Block({ block, context }: { block: MdBlock; context: RenderContext }) {
   return <>{renderChildren(treeOf(block), context)}</>;
 });
+
+const markups = new WeakMap<MdBlock, { idPrefix: string; markup: string | null }>();
+function markupOf(block: MdBlock, idPrefix: string): string | null {
+  const kept = markups.get(block);
+  if (kept && kept.idPrefix === idPrefix) return kept.markup;
+  const markup = blockMarkup(treeOf(block), idPrefix);
+  markups.set(block, { idPrefix, markup });
+  return markup;
+}
+
+/** Consecutive blocks drawn from markup joined into one run; a block that needs its component stands alone. */
+function runsOf(blocks: readonly MdBlock[], idPrefix: string): { start: number; markup: string | MdBlock }[] {
+  const runs: { start: number; markup: string | MdBlock }[] = [];
+  let pending: { start: number; markup: string } | null = null;
+  for (const block of blocks) {
+    const markup = markupOf(block, idPrefix);
+    if (markup === null) {
+      pending = null;
+      runs.push({ start: block.start, markup: block });
+    } else if (pending) {
+      pending.markup += markup;
+    } else {
+      pending = { start: block.start, markup };
+      runs.push(pending);
+    }
+  }
+  return runs;
+}
 
 /**
  * Keeps the parsed document between renders so that a growing text parses
@@ -263,6 +95,9 @@ export const MarkdownView = memo(function MarkdownView({
   onNavigate,
 }: MarkdownViewProps) {
   const [holder] = useState(() => new DocumentHolder());
+  // A text that arrived whole (history) is drawn as runs of blocks, one markup each; one that streamed in keeps a
+  // part per block, so each new block only adds its own.
+  const [arrivedWhole] = useState(!streaming);
   const [parts, setParts] = useState(1);
   const [revealing, setRevealing] = useState(false);
   const parsed = prefixEnd(text, parts * SOURCE_CHARS_PER_PART);
@@ -295,10 +130,35 @@ export const MarkdownView = memo(function MarkdownView({
 
   const classes = [styles.markdown, compact ? styles.compact : '', className ?? ''].filter(Boolean).join(' ');
   return (
-    <div className={classes} aria-busy={streaming || undefined}>
-      {doc.blocks.slice(0, shown).map((block) => (
-        <Block key={block.start} block={block} context={context} />
-      ))}
+    <div
+      className={classes}
+      aria-busy={streaming || undefined}
+      onClick={(event) => onMarkupEvent(event, context)}
+      onAuxClick={(event) => onMarkupEvent(event, context)}
+    >
+      {arrivedWhole && !streaming
+        ? runsOf(doc.blocks.slice(0, shown), idPrefix).map((run) =>
+            typeof run.markup === 'string' ? (
+              <div
+                key={run.start}
+                className={styles.run}
+                data-md-markup=""
+                dangerouslySetInnerHTML={{ __html: run.markup }}
+              />
+            ) : (
+              <Block key={run.start} block={run.markup} context={context} open={false} />
+            ),
+          )
+        : doc.blocks
+            .slice(0, shown)
+            .map((block, index) => (
+              <Block
+                key={block.start}
+                block={block}
+                context={context}
+                open={streaming && index === doc.blocks.length - 1}
+              />
+            ))}
       {hidden > 0 && !revealing && (
         <button type="button" className={styles.moreButton} onClick={() => setRevealing(true)}>
           나머지 내용 더 보기 ({Math.ceil(hidden / 1024).toLocaleString('ko-KR')}KB)

@@ -83,14 +83,19 @@ function mailDomainEnd(text: string, from: number): number {
 }
 
 export function findAutolinks(text: string, startsAtBoundary: boolean): Autolink[] {
+  // Most text holds no address at all: every form needs one of these.
+  if (!text.includes('@') && !text.includes('www.') && !text.includes('://')) return [];
   const found: Autolink[] = [];
   let floor = 0;
   let i = 0;
   const n = text.length;
   while (i < n) {
     const ch = text[i];
-    const atBoundary = i === 0 ? startsAtBoundary : isSpace(text[i - 1]) || OPENING_DELIMITERS.has(text[i - 1]);
-    if (atBoundary && (ch === 'w' || ch === 'h')) {
+    // Whether an address may start here is asked only where one could.
+    if (
+      (ch === 'w' || ch === 'h') &&
+      (i === 0 ? startsAtBoundary : isSpace(text[i - 1]) || OPENING_DELIMITERS.has(text[i - 1]))
+    ) {
       let domainStart = -1;
       if (text.startsWith('www.', i)) domainStart = i;
       else if (text.startsWith('http://', i)) domainStart = i + 7;

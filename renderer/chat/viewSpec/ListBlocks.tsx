@@ -3,7 +3,7 @@ import { Badges } from './BoardBlock';
 import { formatValue } from './formatValue';
 import { isRecord } from './record';
 import { useRenderer } from './rendererContext';
-import { isSafeUrl } from './safeUrl';
+import { isSafeUrl } from '../../core/lib';
 import { asTone } from './tones';
 import type { ViewBlock } from './types';
 import { useBlockList } from './useBlockList';

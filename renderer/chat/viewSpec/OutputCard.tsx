@@ -15,7 +15,7 @@ import { legacyOutputToSpec } from './legacy';
 import { looksLikeViewSpec } from './normalize';
 import { fileSizeText, kindLabel, outputText } from './outputRules';
 import { textOf } from './record';
-import { isSafeUrl } from './safeUrl';
+import { isSafeUrl } from '../../core/lib';
 import type { Navigate, TaskOutput } from './types';
 import { openViewUrl, ViewRenderer } from './ViewRenderer';
 import styles from './viewSpec.module.css';

@@ -2,7 +2,7 @@ import { ExternalLink } from 'lucide-react';
 import { formatValue } from './formatValue';
 import { finiteNumber, isMissing, isRecord, textOf } from './record';
 import { useRenderer } from './rendererContext';
-import { isSafeUrl } from './safeUrl';
+import { isSafeUrl } from '../../core/lib';
 import { asTone, TONE_CHIP } from './tones';
 import styles from './viewSpec.module.css';
 

@@ -5,7 +5,7 @@ import { FormFields } from './FormBlock';
 import { normalizeSpec } from './normalize';
 import { isRecord, textOf } from './record';
 import { RendererContext, type ActionResult, type RendererValue, type RowContext } from './rendererContext';
-import { isInternalPath, isSafeUrl } from './safeUrl';
+import { isInternalPath, isSafeUrl } from '../../core/lib';
 import { findForm, refreshIds, skillParams, targetedFormIds } from './specRules';
 import type { Navigate, ViewBlock } from './types';
 import { RUN_FAILED, viewDataApi } from './viewDataApi';

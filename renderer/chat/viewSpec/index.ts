@@ -2,7 +2,7 @@
 export { KNOWN_BLOCK_TYPES } from './types';
 export type { DataSource, Navigate, TaskOutput, ViewAction, ViewBlock, ViewSpec } from './types';
 export { normalizeSpec, looksLikeViewSpec } from './normalize';
-export { isInternalPath, isSafeUrl } from './safeUrl';
+export { isInternalPath, isSafeUrl } from '../../core/lib';
 export { formatValue } from './formatValue';
 export { legacyOutputToSpec } from './legacy';
 export { KIND_LABEL, kindLabel } from './outputRules';
@@ -13,4 +13,4 @@ export { useBlockData } from './useBlockData';
 export { BlockView } from './BlockView';
 export { registerCustomBlock } from './blockRegistry';
 export { ViewRenderer, openViewUrl } from './ViewRenderer';
-export { OutputCard } from './OutputCard';
+export { OutputCard, type OutputCardProps } from './OutputCard';

@@ -6,7 +6,7 @@ import { legacyOutputToSpec } from './legacy';
 import { looksLikeViewSpec, normalizeSpec } from './normalize';
 import { fileSizeText, outputText } from './outputRules';
 import { refreshIntervalMs } from './refresh';
-import { isSafeUrl } from './safeUrl';
+import { isSafeUrl } from '../../core/lib';
 import { columnAlign, isTotalRow, tableColumns } from './table';
 import { deltaTrend } from './tones';
 

@@ -10,3 +10,4 @@ export {
   type FloatingInsets,
 } from './keepClear';
 export { escapeTakenAbove, useEscapeKey } from './escape';
+export { isInternalPath, isSafeUrl } from './safeUrl';

@@ -4,7 +4,10 @@
 //   (d) a room of 10,000 messages: click to first message painted; longest task while scrolling it
 //   (e) 3,000 activity events at 50 per second into one live message: cost per event
 //   (f) 1,000 rooms in the list: one room's working flag toggled, event to commit
-//   (g) the interface bundle's gzip size
+//   (g) the interface bundle's gzip size: every file, and what the login loads
+//   (t) typing while an answer streams in a room of 10,000 messages: keypress to the character painted (Latin and Hangul)
+//   (s) switching between rooms of a 1,000-room list: click to the room's latest message painted
+//   (a) a 128 KB answer streamed in 200 flushes: main-thread time per flush, long tasks
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -21,10 +24,12 @@ const TOGGLES = 30;
 // A fast fling: 600 px per frame (36,000 px/s) through the newest 300 frames' worth of the room.
 const SCROLL_STEP = 600;
 const SCROLL_FRAMES = 300;
+// BENCH_PROFILE=PREFIX: the page's CPU profiles of the Latin typing (t) and of the stream (a) go to
+// PREFIX.typing.cpuprofile and PREFIX.stream.cpuprofile (build with --minify false to read them).
 // BENCH_UI_DIR: a built interface to measure instead of building this tree (to compare two builds
 // at the same moment); BENCH_ONLY: the figures to run, e.g. "d,f".
 const UI_DIR = process.env.BENCH_UI_DIR;
-const ONLY = new Set((process.env.BENCH_ONLY ?? 'd,e,f,g').split(','));
+const ONLY = new Set((process.env.BENCH_ONLY ?? 'd,e,f,g,t,s,a').split(','));
 
 const sorted = (xs: number[]) => [...xs].sort((a, b) => a - b);
 const pct = (xs: number[], p: number) => sorted(xs)[Math.min(xs.length - 1, Math.floor((xs.length - 1) * p))] ?? NaN;
@@ -59,15 +64,39 @@ const probeScript = () => {
   });
 };
 
-function buildInterface(): { dir: string; gzipBytes: number; rawBytes: number } {
+interface Interface {
+  dir: string;
+  /** Every script and stylesheet, gzip and raw. */
+  all: { gzip: number; raw: number };
+  /** What the document names: what a signed-out start loads. */
+  login: { gzip: number; raw: number };
+}
+
+function measureInterface(dir: string): Interface {
+  const size = (names: string[]) => {
+    const files = names.map((n) => fs.readFileSync(path.join(dir, n)));
+    return {
+      raw: files.reduce((a, f) => a + f.length, 0),
+      gzip: files.reduce((a, f) => a + zlib.gzipSync(f, { level: 9 }).length, 0),
+    };
+  };
+  const html = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
+  const named = [...html.matchAll(/(?:src|href)="\/?([^"/]+\.(?:js|css))"/g)].map((m) => m[1]);
+  return {
+    dir,
+    all: size(fs.readdirSync(dir).filter((n) => /\.(js|css)$/.test(n))),
+    login: size(named),
+  };
+}
+
+function buildInterface(): Interface {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvane-bench-ui-'));
   execFileSync('npm', ['run', '--silent', 'build', '-w', 'renderer'], {
     cwd: repoRoot,
     env: { ...process.env, ORVANE_OUT_DIR: dir },
     stdio: ['ignore', 'ignore', 'inherit'],
   });
-  const js = fs.readFileSync(path.join(dir, 'renderer.js'));
-  return { dir, rawBytes: js.length, gzipBytes: zlib.gzipSync(js, { level: 9 }).length };
+  return measureInterface(dir);
 }
 
 function chromiumPath(): string {
@@ -77,6 +106,20 @@ function chromiumPath(): string {
 function lastMessage(i: number): string {
   const size = 2000 + ((i * 7919) % 18000);
   return `## 보고 ${i}\n\n${'- 항목 **굵게** `코드` [링크](https://ex.test/a_b) '.repeat(Math.ceil(size / 48)).slice(0, size)}`;
+}
+
+/** An agent answer of about `size` characters: headings, lists, a table, quotes and code. */
+function streamedAnswerText(size: number): string {
+  const parts = [
+    '## 변경 요약\n\n이번 작업에서는 **로그인 흐름**을 정리하고 *재시도* 로직을 추가했어요. [문서](https://ex.test/doc)\n\n',
+    '- `auth.ts`: 토큰 갱신을 한 곳으로 모았어요\n- `api.ts`: 실패한 요청은 **최대 3번** 다시 보내요\n\n',
+    '```ts\nexport async function refresh(token: string): Promise<Session> {\n  const res = await fetch(`/api/refresh`);\n  return (await res.json()) as Session;\n}\n```\n\n',
+    '| 항목 | 이전 | 이후 |\n|---|---:|---:|\n| 평균 응답 | 320 ms | 180 ms |\n\n',
+    '> 참고: 서버 쪽 변경은 없어요.\n\n',
+  ];
+  let text = '';
+  for (let k = 0; text.length < size; k++) text += parts[k % parts.length];
+  return text.slice(0, size);
 }
 
 function benchRooms(now: number): Record<string, unknown>[] {
@@ -166,16 +209,36 @@ async function waitConnected(page: Page) {
 }
 
 async function main() {
-  const ui = UI_DIR
-    ? (() => {
-        const js = fs.readFileSync(path.join(UI_DIR, 'renderer.js'));
-        return { dir: UI_DIR, rawBytes: js.length, gzipBytes: zlib.gzipSync(js, { level: 9 }).length };
-      })()
-    : buildInterface();
+  const ui = UI_DIR ? measureInterface(UI_DIR) : buildInterface();
   const service = await startDevService({ port: 0, staticDir: ui.dir, testHooks: true, agentDelayMs: 10 });
   const browser = await chromium.launch({ executablePath: chromiumPath(), args: ['--disable-gpu', '--no-first-run'] });
   const now = Date.now();
   const results: [string, string, string][] = [];
+  const joinedRoom = async (room: string) => {
+    for (let i = 0; i < 200 && !service.hooks.connections().some((c) => c.conversations.includes(room)); i++) {
+      await sleep(25);
+    }
+  };
+  // An agent answer of `size` characters arriving in `flushes` updates, one every `everyMs`, as the service sends it.
+  const streamInto = async (room: string, id: string, size: number, flushes: number, everyMs: number) => {
+    const text = streamedAnswerText(size);
+    service.hooks.emitToRoom(room, 'new_message', {
+      id,
+      conversationId: room,
+      senderId: 'ai-vane',
+      sender: { id: 'ai-vane', name: '하나' },
+      content: '',
+      isProgress: true,
+      createdAt: new Date().toISOString(),
+    });
+    const started = Date.now();
+    for (let k = 1; k <= flushes; k++) {
+      const content = text.slice(0, Math.round((text.length * k) / flushes));
+      service.hooks.emitToRoom(room, 'update_message', { id, conversationId: room, content, isProgress: k < flushes });
+      const wait = started + k * everyMs - Date.now();
+      if (wait > 0) await sleep(wait);
+    }
+  };
 
   try {
     // (d) open a room of 10,000 messages, then scroll through it.
@@ -402,12 +465,221 @@ async function main() {
       await context.close();
     }
 
-    if (ONLY.has('g'))
+    // (t) typing in the composer of a room of 10,000 messages while an answer streams into it.
+    if (ONLY.has('t')) {
+      const bigHistory = JSON.stringify(history('c-dal', 10_000, now));
+      const { context, page } = await signedInPage(browser, service, { selectedChatId: 'c-dal' });
+      await page.route(/\/api\/conversations\/c-dal\/messages/, (route) =>
+        route.fulfill({ status: 200, contentType: 'application/json', body: bigHistory }),
+      );
+      await page.goto(`${service.url}/`);
+      await waitConnected(page);
+      await page.locator('[data-message-id="c-dal-m9999"]').waitFor({ timeout: 30_000 });
+      await joinedRoom('c-dal');
+      const composer = page.locator('textarea');
+      await composer.click();
+      // Each keystroke: from the key's own time stamp to the frame after its input, once the character is in.
+      await page.evaluate(() => {
+        const w = window as unknown as { __typed: number[]; __handled: number[]; __keyAt: number | null };
+        w.__typed = [];
+        w.__handled = [];
+        w.__keyAt = null;
+        const mark = (event: Event) => (w.__keyAt ??= event.timeStamp);
+        for (const type of ['keydown', 'compositionstart', 'compositionupdate', 'beforeinput']) {
+          document.addEventListener(type, mark, true);
+        }
+        document.addEventListener(
+          'input',
+          () => {
+            const at = w.__keyAt;
+            w.__keyAt = null;
+            if (at === null) return;
+            // Key to its task done: time spent waiting behind other work, its events and the render they cause,
+            // before the frame it waits for.
+            const handled = new MessageChannel();
+            handled.port1.onmessage = () => w.__handled.push(performance.now() - at);
+            handled.port2.postMessage(0);
+            requestAnimationFrame(() => {
+              const channel = new MessageChannel();
+              channel.port1.onmessage = () => w.__typed.push(performance.now() - at);
+              channel.port2.postMessage(0);
+            });
+          },
+          true,
+        );
+      });
+      const cdp = await context.newCDPSession(page);
+      if (process.env.BENCH_PROFILE) {
+        await cdp.send('Profiler.enable');
+        await cdp.send('Profiler.start');
+      }
+      const stream = streamInto('c-dal', 'bench-typing', 64 * 1024, 400, 25);
+      const latin = 'the quick brown fox jumps over the lazy dog ';
+      for (const ch of latin.repeat(2)) {
+        await page.keyboard.type(ch);
+        await sleep(30);
+      }
+      const taken = () =>
+        page.evaluate(() => {
+          const w = window as unknown as { __typed: number[]; __handled: number[] };
+          return { painted: w.__typed.splice(0), handled: w.__handled.splice(0) };
+        });
+      const latinTimes = await taken();
+      if (process.env.BENCH_PROFILE) {
+        const { profile } = await cdp.send('Profiler.stop');
+        fs.writeFileSync(`${process.env.BENCH_PROFILE}.typing.cpuprofile`, JSON.stringify(profile));
+      }
+      // Hangul as an input method composes it: jamo by jamo into a syllable, then committed.
+      const syllables = ['안', '녕', '하', '세', '요', '바', '네', '님', '오', '늘'];
+      const jamo: Record<string, string[]> = {
+        안: ['ㅇ', '아', '안'],
+        녕: ['ㄴ', '녀', '녕'],
+        하: ['ㅎ', '하'],
+        세: ['ㅅ', '세'],
+        요: ['ㅇ', '요'],
+        바: ['ㅂ', '바'],
+        네: ['ㄴ', '네'],
+        님: ['ㄴ', '니', '님'],
+        오: ['ㅇ', '오'],
+        늘: ['ㄴ', '느', '늘'],
+      };
+      for (let round = 0; round < 3; round++) {
+        for (const syllable of syllables) {
+          for (const step of jamo[syllable]) {
+            await cdp.send('Input.imeSetComposition', { text: step, selectionStart: 1, selectionEnd: 1 });
+            await sleep(30);
+          }
+          await cdp.send('Input.insertText', { text: syllable });
+          await sleep(30);
+        }
+      }
+      await stream;
+      const hangulTimes = await taken();
+      const typed = await composer.inputValue();
+      const hangulOk = typed.endsWith(syllables.join('').repeat(3));
+      for (const [label, times, note] of [
+        ['Latin keypress', latinTimes, ''],
+        ['Hangul composition step', hangulTimes, hangulOk ? '' : ' — COMPOSER TEXT WRONG'],
+      ] as const) {
+        results.push([
+          `(t) ${label} to painted, while streaming (${times.painted.length}): median, p95`,
+          `${ms(pct(times.painted, 0.5))}, ${ms(pct(times.painted, 0.95))}`,
+          `p95 < 16 ms${note}`,
+        ]);
+        results.push([
+          `(t) of which key to its task done (waiting behind the stream, own work)`,
+          `${ms(pct(times.handled, 0.5))}, ${ms(pct(times.handled, 0.95))}`,
+          '',
+        ]);
+      }
+      await context.close();
+    }
+
+    // (s) switching rooms over a list of 1,000.
+    if (ONLY.has('s')) {
+      const rooms = benchRooms(now);
+      const { context, page } = await signedInPage(browser, service, { selectedChatId: 'bench-people-0' });
+      await page.route(/\/api\/conversations$/, (route) =>
+        route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(rooms) }),
+      );
+      await page.route(/\/api\/conversations\/(bench-[^/]+)\/messages/, (route) => {
+        const room = /conversations\/(bench-[^/]+)\/messages/.exec(route.request().url())![1];
+        return route.fulfill({
+          status: 200,
+          contentType: 'application/json',
+          body: JSON.stringify(history(room, 50, now)),
+        });
+      });
+      await page.goto(`${service.url}/`);
+      await page.locator('[data-room-row="bench-0"]').waitFor({ timeout: 20_000 });
+      await page.waitForTimeout(500);
+      const targets = Array.from({ length: 41 }, (_, i) =>
+        i % 2 === 0 ? `bench-${(i * 37) % 200}` : `bench-people-${(i * 53) % 400}`,
+      );
+      const switches = await page.evaluate(async (targets: string[]) => {
+        const frame = () => new Promise<void>((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+        const times: number[] = [];
+        const scroller = document.querySelector<HTMLElement>('[data-room-list]')!.parentElement!;
+        for (const id of targets) {
+          // Bring the row into the drawn part of the list first: scrolling is not the switch.
+          for (let tries = 0; tries < 200 && !document.querySelector(`[data-room-row="${id}"]`); tries++) {
+            scroller.scrollTop += scroller.clientHeight;
+            if (scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight) scroller.scrollTop = 0;
+            await frame();
+          }
+          const row = document.querySelector<HTMLElement>(`[data-room-row="${id}"] [data-row-part="main"]`);
+          if (!row) continue;
+          row.scrollIntoView({ block: 'nearest' });
+          await frame();
+          const started = performance.now();
+          row.click();
+          await new Promise<void>((resolve) => {
+            const check = () => {
+              if (document.querySelector(`[data-message-id="${id}-m49"]`)) {
+                requestAnimationFrame(() => setTimeout(resolve, 0));
+              } else requestAnimationFrame(check);
+            };
+            requestAnimationFrame(check);
+          });
+          times.push(performance.now() - started);
+        }
+        return times;
+      }, targets);
+      const timed = switches.slice(1);
       results.push([
-        '(g) interface bundle, gzip (raw)',
-        `${(ui.gzipBytes / 1024).toFixed(1)} KB (${(ui.rawBytes / 1024).toFixed(0)} KB)`,
-        '< 300 KB',
+        `(s) room switch over 1,000 rooms, click to latest painted (${timed.length}): median, p95`,
+        `${ms(pct(timed, 0.5))}, ${ms(pct(timed, 0.95))}`,
+        'p95 < 100 ms',
       ]);
+      await context.close();
+    }
+
+    // (a) a 128 KB answer streamed in 200 flushes into an open room.
+    if (ONLY.has('a')) {
+      const { context, page } = await signedInPage(browser, service, { selectedChatId: 'c-dal' });
+      await page.goto(`${service.url}/`);
+      await waitConnected(page);
+      await joinedRoom('c-dal');
+      await page.evaluate(() => {
+        const w = window as unknown as { __long: number[] };
+        w.__long = [];
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) w.__long.push(entry.duration);
+        }).observe({ type: 'longtask' });
+      });
+      const profiler = process.env.BENCH_PROFILE ? await context.newCDPSession(page) : null;
+      await profiler?.send('Profiler.enable');
+      await profiler?.send('Profiler.start');
+      await streamInto('c-dal', 'bench-stream', 128 * 1024, 200, 50);
+      if (profiler) {
+        const { profile } = await profiler.send('Profiler.stop');
+        fs.writeFileSync(`${process.env.BENCH_PROFILE}.stream.cpuprofile`, JSON.stringify(profile));
+      }
+      await page.locator('[data-message-id="bench-stream"]').waitFor();
+      await sleep(500);
+      const { costs, long } = await page.evaluate(() => {
+        const w = window as unknown as { __costs: Record<string, number[]>; __long: number[] };
+        return { costs: w.__costs['update_message'] ?? [], long: w.__long };
+      });
+      results.push([
+        `(a) 128 KB answer in 200 flushes, main thread per flush (${costs.length}): median, p95`,
+        `${ms(pct(costs, 0.5))}, ${ms(pct(costs, 0.95))}`,
+        'p95 ≤ 1 ms',
+      ]);
+      results.push([
+        '(a) longest task while it streamed',
+        `${ms(Math.max(0, ...long))} (${long.filter((x) => x > 50).length} over 50 ms)`,
+        'no task > 50 ms',
+      ]);
+      await context.close();
+    }
+
+    if (ONLY.has('g')) {
+      const kb = (x: { gzip: number; raw: number }) =>
+        `${(x.gzip / 1024).toFixed(1)} KB (${(x.raw / 1024).toFixed(0)} KB)`;
+      results.push(['(g) interface, every script and stylesheet, gzip (raw)', kb(ui.all), '< 300 KB']);
+      results.push(['(g) of which the login loads', kb(ui.login), '≤ 150 KB']);
+    }
   } finally {
     await browser.close();
     await service.close();

@@ -16,7 +16,9 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { appBinary, buildDir } from '../lib/app.ts';
+import { otherEngineProcesses, tree, treeMemory } from '../lib/procmem.ts';
 
 const runs = Math.max(1, Number(process.env.BENCH_RUNS ?? 11));
 const idleMs = Number(process.env.BENCH_IDLE_MS ?? 10000);
@@ -95,70 +97,7 @@ function envFor(home: string, bus: string): NodeJS.ProcessEnv {
   };
 }
 
-// ---- process trees and their memory ----
-
-interface Proc {
-  pid: number;
-  ppid: number;
-  name: string;
-}
-
-function processes(): Proc[] {
-  const out: Proc[] = [];
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      // Chromium rewrites its command line into one string; split on both.
-      const argv = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8').replace(/\0/g, ' ').trim();
-      const type = /--type=(\S+)/.exec(argv)?.[1];
-      const base = path.basename(argv.split(' ')[0] ?? '');
-      out.push({ pid: Number(entry), ppid, name: type ? `${base} ${type}` : base });
-    } catch {
-      // gone
-    }
-  }
-  return out;
-}
-
-function tree(root: number): Proc[] {
-  const all = processes();
-  const out: Proc[] = [];
-  const walk = (pid: number) => {
-    const self = all.find((p) => p.pid === pid);
-    if (self) out.push(self);
-    for (const child of all.filter((p) => p.ppid === pid)) walk(child.pid);
-  };
-  walk(root);
-  return out;
-}
-
-// Proportional (PSS) and private (USS) set sizes in KiB. PSS splits each
-// shared page among every process on the machine that maps it, so another
-// browser or web view running at the same time lowers it; USS counts only
-// pages no other process maps, which undercounts what a tree shares within.
-function memoryKiB(pid: number): { pss: number; uss: number } {
-  try {
-    const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-    const field = (name: string) => Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0);
-    return { pss: field('Pss'), uss: field('Private_Clean') + field('Private_Dirty') };
-  } catch {
-    return { pss: 0, uss: 0 };
-  }
-}
-
-// PSS of each process of the tree summed by process kind, and the tree's USS, in MiB.
-function treeMemory(root: number): { pss: Map<string, number>; uss: number } {
-  const pss = new Map<string, number>();
-  let uss = 0;
-  for (const p of tree(root)) {
-    const m = memoryKiB(p.pid);
-    pss.set(p.name, (pss.get(p.name) ?? 0) + m.pss / 1024);
-    uss += m.uss / 1024;
-  }
-  return { pss, uss };
-}
+// ---- process trees and their memory: lib/procmem.ts ----
 
 async function stopTree(child: ChildProcess): Promise<void> {
   const procs = tree(child.pid!);
@@ -181,6 +120,15 @@ interface Run {
   memory: Map<string, number>; // PSS by process kind
   uss: number;
 }
+
+const othersSeen = new Map<string, number>();
+function noteOtherEngines(ours: number[]) {
+  const others = otherEngineProcesses(ours);
+  for (const p of others) othersSeen.set(p.name, (othersSeen.get(p.name) ?? 0) + 1);
+  readings.total += 1;
+  if (others.length > 0) readings.withOthers += 1;
+}
+const readings = { total: 0, withOthers: 0 };
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
@@ -213,6 +161,8 @@ function launch(command: string, args: string[], user: RunAs, env: NodeJS.Proces
   return { child, marks, login: watchLogin(child.pid!).then((at) => at - t0) };
 }
 
+const SERVED_TYPES: Record<string, string> = { '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png' };
+
 function serveDist(distDir: string): Promise<{ url: string; close: () => void }> {
   const server = http.createServer((req, res) => {
     const name = (req.url ?? '/').split('?')[0];
@@ -220,8 +170,7 @@ function serveDist(distDir: string): Promise<{ url: string; close: () => void }>
     if (!file.startsWith(distDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       file = path.join(distDir, 'index.html');
     }
-    const type = file.endsWith('.js') ? 'text/javascript' : file.endsWith('.png') ? 'image/png' : 'text/html';
-    res.setHeader('content-type', type);
+    res.setHeader('content-type', SERVED_TYPES[path.extname(file)] ?? 'text/html');
     res.end(fs.readFileSync(file));
   });
   return new Promise((resolve) =>
@@ -258,6 +207,57 @@ function memoryTable(label: string, runsOf: Run[]) {
     console.log(`  ${kind.padEnd(40)} ${median(values).toFixed(1).padStart(7)}`);
   }
 }
+
+function breakdown(label: string, runsOf: Run[]) {
+  console.log(`\n${label} start-up, median ms from process start (step in brackets), spread of the script's end:`);
+  let previous = 0;
+  for (const [mark, text] of [
+    ['main', 'main() (libraries loaded)'],
+    ['web-view', 'web view created'],
+    ['load-requested', 'first load requested (page process launched)'],
+    ['web-process', 'web process running, load started'],
+    ['document', 'document received'],
+    ['script', 'script run (DOMContentLoaded end)'],
+    ['login', 'login screen painted'],
+  ] as const) {
+    const values = runsOf.map((r) => (mark === 'login' ? r.login : (r.marks.get(mark) ?? NaN))).filter(Number.isFinite);
+    if (values.length === 0) continue;
+    const at = median(values);
+    console.log(`  ${text.padEnd(46)} ${at.toFixed(0).padStart(6)}  (+${(at - previous).toFixed(0)})`);
+    previous = at;
+  }
+  // The page's response end can come after its scripts have run (a small document parsed while it streams), so
+  // the script's end is also given from the first load request, a mark of the host's own.
+  for (const [from, text] of [
+    ['document', 'the document'],
+    ['load-requested', 'the first load request'],
+  ] as const) {
+    const after = runsOf
+      .map((r) => (r.marks.get('script') ?? NaN) - (r.marks.get(from) ?? NaN))
+      .filter(Number.isFinite);
+    if (after.length > 0) console.log(`  script done after ${text}: ${spread(after)} ms`);
+  }
+}
+
+// What a signed-out start fetches: the document, the scripts it names (the entry and what it preloads) and its
+// stylesheets; the screens past the login are left to their first use.
+function loginFiles(dir: string) {
+  const html = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
+  const named = [...html.matchAll(/(?:src|href)="\/?([^"/]+\.(js|css))"/g)];
+  const size = (names: string[]) => {
+    const bytes = names.map((n) => fs.readFileSync(path.join(dir, n)));
+    return {
+      raw: bytes.reduce((a, b) => a + b.length, 0),
+      gzip: bytes.reduce((a, b) => a + zlib.gzipSync(b, { level: 9 }).length, 0),
+    };
+  };
+  return {
+    scripts: size(named.filter((m) => m[2] === 'js').map((m) => m[1])),
+    styles: size(named.filter((m) => m[2] === 'css').map((m) => m[1])),
+    document: size(['index.html']),
+  };
+}
+const kib = (bytes: number) => `${(bytes / 1024).toFixed(1)} KiB`;
 
 interface Engine {
   label: string;
@@ -303,6 +303,7 @@ async function once(engine: Engine, user: RunAs): Promise<Run> {
   try {
     const login = await started.login;
     await sleep(idleMs);
+    noteOtherEngines([started.child.pid!]);
     const memory = treeMemory(started.child.pid!);
     return { login, marks: started.marks, memory: memory.pss, uss: memory.uss };
   } finally {
@@ -319,6 +320,7 @@ async function together(pair: Engine[], user: RunAs): Promise<Map<string, { pss:
   try {
     await Promise.all(started.map((s) => s.login));
     await sleep(idleMs);
+    noteOtherEngines(started.map((x) => x.child.pid!));
     const out = new Map<string, { pss: number; uss: number }>();
     pair.forEach((e, i) => {
       const m = treeMemory(started[i].child.pid!);
@@ -381,36 +383,42 @@ async function main() {
     );
   }
 
-  console.log('\norvane start-up, median ms from process start (step in brackets):');
-  let previous = 0;
-  for (const [mark, label] of [
-    ['main', 'main() (libraries loaded)'],
-    ['web-view', 'web view created'],
-    ['load-requested', 'first load requested (page process launched)'],
-    ['web-process', 'web process running, load started'],
-    ['document', 'document received'],
-    ['script', 'script run (DOMContentLoaded end)'],
-    ['login', 'login screen painted'],
-  ] as const) {
-    const values = mark === 'login' ? appLogin : app.map((r) => r.marks.get(mark) ?? NaN).filter(Number.isFinite);
-    if (values.length === 0) continue;
-    const at = median(values);
-    console.log(`  ${label.padEnd(46)} ${at.toFixed(0).padStart(6)}  (+${(at - previous).toFixed(0)})`);
-    previous = at;
+  for (const engine of [appEngine, ...baseline.filter((e) => e.label.startsWith('orvane'))]) {
+    breakdown(engine.label, engine.runs);
+  }
+  for (const [label, dir] of [
+    ['this build', distDir],
+    ...(baselineDir ? [['baseline', path.join(baselineDir, 'renderer-dist')]] : []),
+  ]) {
+    const login = loginFiles(dir);
+    console.log(
+      `files the login loads (${label}): scripts ${kib(login.scripts.raw)} (gzip ${kib(login.scripts.gzip)}, aim <= 150 KiB), ` +
+        `stylesheets ${kib(login.styles.raw)} (gzip ${kib(login.styles.gzip)}), document ${kib(login.document.raw)}`,
+    );
   }
 
   console.log('');
   memoryTable('orvane', app);
   memoryTable('chromium', chromium);
+  const quiet = readings.withOthers === 0;
+  console.log(
+    quiet
+      ? `other web-engine processes: none at any of the ${readings.total} memory readings (a quiet machine)`
+      : `other web-engine processes at ${readings.withOthers} of ${readings.total} memory readings: ` +
+          [...othersSeen].map(([name, n]) => `${name} (${n})`).join(', ') +
+          "\n  they share the libraries both trees map, so the memory ratios below are withheld; USS stays the app's own cost",
+  );
+  const ratioText = (ratio: number) =>
+    quiet ? `ratio ${ratio.toFixed(2)}   (aim <= 0.50)` : 'ratio withheld (not a quiet machine)';
   const appMem = median(app.map((r) => total(r.memory)));
   const crMem = median(chromium.map((r) => total(r.memory)));
   console.log(
-    `whole tree, PSS: orvane ${appMem.toFixed(1)} MiB, chromium ${crMem.toFixed(1)} MiB, ratio ${(appMem / crMem).toFixed(2)}   (aim <= 0.50)`,
+    `whole tree, PSS: orvane ${appMem.toFixed(1)} MiB, chromium ${crMem.toFixed(1)} MiB, ${ratioText(appMem / crMem)}`,
   );
   const appUss = median(app.map((r) => r.uss));
   const crUss = median(chromium.map((r) => r.uss));
   console.log(
-    `whole tree, USS: orvane ${appUss.toFixed(1)} MiB, chromium ${crUss.toFixed(1)} MiB, ratio ${(appUss / crUss).toFixed(2)}   (aim <= 0.50)`,
+    `whole tree, USS: orvane ${appUss.toFixed(1)} MiB, chromium ${crUss.toFixed(1)} MiB, ${ratioText(appUss / crUss)}`,
   );
   for (const [k, engine] of baseline.entries()) {
     const pss = (r: Run[]) => median(r.map((x) => total(x.memory))).toFixed(1);
@@ -425,11 +433,11 @@ async function main() {
   const pairRatio = (xs: number[], ys: number[]) => median(xs.map((x, i) => x / ys[i]));
   console.log(
     `both alive at once, PSS: orvane ${median(pssBoth(appEngine.label)).toFixed(1)} MiB, chromium ${median(pssBoth(crEngine.label)).toFixed(1)} MiB, ` +
-      `ratio per round ${pairRatio(pssBoth(appEngine.label), pssBoth(crEngine.label)).toFixed(2)}; ` +
+      `per round ${ratioText(pairRatio(pssBoth(appEngine.label), pssBoth(crEngine.label)))}; ` +
       `USS ${median(ussBoth(appEngine.label)).toFixed(1)} / ${median(ussBoth(crEngine.label)).toFixed(1)} MiB`,
   );
   console.log(
-    'what the app costs: USS, the pages only its own processes hold (freed when it quits; a floor, as pages\n' +
+    'what the app costs: USS (its own cost), the pages only its own processes hold (freed when it quits; a floor, as pages\n' +
       'shared between its own processes are left out). PSS also charges a share of every library page to whoever\n' +
       'else maps it, so it moves with the rest of the machine; side by side, both trees take the same shares.',
   );

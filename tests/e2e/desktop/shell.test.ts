@@ -106,17 +106,32 @@ describe('desktop shell', { skip }, () => {
     await app.waitForInterface();
     assert.equal(await app.url(), 'orvane://app/chat/x');
     assert.equal(await app.eval('return document.documentElement.lang'), 'ko');
-    // Every embedded file is served from the executable: the script names the one picture.
+    // Every embedded file is served from the executable with its type: the document names the stylesheet, the
+    // script the picture and the screens loaded on first use.
     const files = await app.evalAsync<Record<string, number | string>>(`
       const get = (p) => fetch(p).then(async (r) => [r.status, r.headers.get('content-type'), new Uint8Array(await r.arrayBuffer())]);
+      const text = (bytes) => new TextDecoder().decode(bytes);
       (async () => {
+        const [, , html] = await get('/index.html');
+        const css = text(html).match(/href="\\/([A-Za-z0-9_-]+\\.css)"/)[1];
         const [, , js] = await get('/renderer.js');
-        const png = new TextDecoder().decode(js).match(/[A-Za-z0-9_-]{8}\\.png/)[0];
+        const png = text(js).match(/[A-Za-z0-9_-]{8}\\.png/)[0];
+        const chunk = text(js).match(/[A-Za-z0-9_-]+-[A-Za-z0-9_-]{8}\\.js/)[0];
         const [status, type, bytes] = await get('/' + png);
         const [licence] = await get('/renderer.js.LICENSE.txt');
-        done({ status, type, signature: Array.from(bytes.slice(1, 4)).map((b) => String.fromCharCode(b)).join(''), licence });
+        const [cssStatus, cssType] = await get('/' + css);
+        const [chunkStatus, chunkType] = await get('/' + chunk);
+        done({ status, type, signature: Array.from(bytes.slice(1, 4)).map((b) => String.fromCharCode(b)).join(''), licence,
+               css: cssStatus + ' ' + cssType, chunk: chunkStatus + ' ' + chunkType });
       })().catch((e) => done({ error: String(e) }));`);
-    assert.deepEqual(files, { status: 200, type: 'image/png', signature: 'PNG', licence: 200 });
+    assert.deepEqual(files, {
+      status: 200,
+      type: 'image/png',
+      signature: 'PNG',
+      licence: 200,
+      css: '200 text/css; charset=utf-8',
+      chunk: '200 text/javascript; charset=utf-8',
+    });
   });
 
   test('commands and shell operations round-trip through the bridge', async () => {

@@ -1,5 +1,7 @@
 // Markdown and code colouring figures beside their aims. Figures, not
 // pass/fail: run `npm run bench:markdown -w renderer`.
+import { createRequire } from 'node:module';
+import type { MarkdownIt } from 'markdown-it';
 import { createElement } from 'react';
 import { renderToString } from 'react-dom/server';
 import { cachedTokens, previewEnd } from '../codeTokens';
@@ -162,7 +164,51 @@ function largeBench(): void {
   }
 }
 
+/** History and the first render of a long answer: the whole document at once, beside the plain parser's own render. */
+function fullDocumentBench(): void {
+  console.log('(f) a 20 KB answer rendered whole (history, first render): parse, trees, colouring, markup');
+  const text = flat(streamedAnswer(20 * 1024));
+  // The package as published, loaded by Node itself: what "plain markdown-it" means here.
+  const plain = (createRequire(import.meta.url)('markdown-it') as () => MarkdownIt)();
+  const ours = () => renderToString(createElement(MarkdownView, { text }));
+  const theirs = () => plain.render(text);
+  const samples: Record<'ours' | 'theirs', number[]> = { ours: [], theirs: [] };
+  for (let i = 0; i < 200; i++) {
+    ours();
+    theirs();
+  }
+  // Interleaved rounds so that the machine's load falls on both alike.
+  for (let round = 0; round < 40; round++) {
+    for (const [name, run] of [
+      ['ours', ours],
+      ['theirs', theirs],
+    ] as const) {
+      const t0 = performance.now();
+      for (let i = 0; i < 10; i++) run();
+      samples[name].push((performance.now() - t0) / 10);
+    }
+  }
+  const p50 = (xs: number[]) =>
+    quantile(
+      [...xs].sort((a, b) => a - b),
+      0.5,
+    );
+  const ratios = samples.ours.map((x, i) => x / samples.theirs[i]).sort((a, b) => a - b);
+  console.log(
+    `  this view p50 ${ms(p50(samples.ours))}, markdown-it render p50 ${ms(p50(samples.theirs))} ` +
+      `(${(renderToString(createElement(MarkdownView, { text })).length / 1024).toFixed(0)} KB of markup)`,
+  );
+  const ratio = quantile(ratios, 0.5);
+  line(
+    'ratio per round (median, spread)',
+    `${ratio.toFixed(2)}× (${ratios[0].toFixed(2)}–${ratios[ratios.length - 1].toFixed(2)})`,
+    '<= 1.0×',
+    ratio <= 1,
+  );
+}
+
 streamingBench();
+fullDocumentBench();
 hostileBench();
 tokenizerBench();
 largeBench();

@@ -9,6 +9,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 import { chromium } from 'playwright-core';
+import { markdownItFieldsForEsbuild } from '../../../build/markdown-it-fields';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = fs.existsSync(path.join(here, 'streamPage.tsx'))
@@ -32,6 +33,7 @@ async function main(): Promise<void> {
     define: { 'process.env.NODE_ENV': '"production"' },
     outdir: dir,
     logLevel: 'warning',
+    plugins: [markdownItFieldsForEsbuild({ othersExternal: false })],
   });
   fs.writeFileSync(
     path.join(dir, 'index.html'),

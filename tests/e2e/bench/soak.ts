@@ -1,0 +1,267 @@
+// Benchmark, not a test: a long session in the real app (WebKitGTK, its page process sandboxed) against the
+// development service with a scripted load, sampled on a fixed period. Prints figures; asserts nothing.
+//
+//   SOAK_MINUTES (60)   length of the session; the load scales with it (60 minutes: 300 room switches over
+//                       200 rooms, 500 streamed answers of 2–128 KB with activity steps, 3,000 activity
+//                       events, 100 approvals, 50 knowledge events)
+//   SOAK_EVERY_MINUTES  sampling period (5; 1 for sessions under 30 minutes)
+//
+// Each sample: PSS and USS of the app's whole process tree (and per process kind), the page's DOM element
+// count, removed elements still alive (held by a WeakRef: detached nodes the page keeps), and the longest
+// main-thread stall outside room opens (a frame gap: this engine reports no long tasks of its own).
+import { startDevService } from '../../../devservice/src/index.ts';
+import { DesktopApp, makeHome } from '../lib/app.ts';
+import { waitFor } from '../lib/ports.ts';
+import { otherEngineProcesses, treeMemory } from '../lib/procmem.ts';
+
+const minutes = Number(process.env.SOAK_MINUTES ?? 60);
+const every = Number(process.env.SOAK_EVERY_MINUTES ?? (minutes < 30 ? 1 : 5));
+const scale = minutes / 60;
+const LOAD = {
+  switches: Math.max(1, Math.round(300 * scale)),
+  answers: Math.max(1, Math.round(500 * scale)),
+  activity: Math.round(3000 * scale),
+  approvals: Math.round(100 * scale),
+  knowledge: Math.round(50 * scale),
+};
+const ROOMS = 200;
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+// Installed in the page: element counts, removed elements kept alive, frame gaps outside room opens.
+const PAGE_PROBE = `
+  if (!window.__soak) {
+    const soak = (window.__soak = { removed: [], longest: 0, stalls: 0, frames: 0, openedAt: -1e9 });
+    new MutationObserver((records) => {
+      for (const r of records) for (const n of r.removedNodes) if (n.nodeType === 1) soak.removed.push(new WeakRef(n));
+      if (soak.removed.length > 50000) soak.removed = soak.removed.filter((w) => { const n = w.deref(); return n && !n.isConnected; });
+    }).observe(document.body, { childList: true, subtree: true });
+    let last = performance.now();
+    const tick = (now) => {
+      soak.frames += 1;
+      const gap = now - last - 1000 / 60;
+      if (now - soak.openedAt > 1000 && gap > 50) { soak.stalls += 1; soak.longest = Math.max(soak.longest, gap); }
+      last = now;
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  }`;
+
+const SAMPLE = `
+  const soak = window.__soak;
+  soak.removed = soak.removed.filter((w) => { const n = w.deref(); return n && !n.isConnected; });
+  const out = { elements: document.getElementsByTagName('*').length, detached: soak.removed.length,
+    longest: soak.longest, stalls: soak.stalls, frames: soak.frames };
+  soak.longest = 0; soak.stalls = 0; soak.frames = 0;
+  return out;`;
+
+function answerText(size: number, seed: number): string {
+  const parts = [
+    `## 결과 ${seed}\n\n이번 작업은 **정리**와 *확인*이에요. [문서](https://ex.test/d/${seed})\n\n`,
+    '- `auth.ts`: 토큰 갱신을 모았어요\n- `api.ts`: 실패한 요청을 **다시** 보내요\n\n',
+    '```ts\nexport function retry(n: number): number {\n  return n > 0 ? retry(n - 1) : 0; // 끝\n}\n```\n\n',
+    '| 항목 | 이전 | 이후 |\n|---|---:|---:|\n| 응답 | 320 ms | 180 ms |\n\n',
+    '> 참고: 배포 전에 테스트를 한 번 더 돌려요.\n\n',
+  ];
+  let text = '';
+  for (let k = 0; text.length < size; k++) text += parts[k % parts.length];
+  return text.slice(0, size);
+}
+
+async function main() {
+  const service = await startDevService({ port: 0, testHooks: true, agentDelayMs: 50 });
+  const login = (await (
+    await fetch(`${service.apiUrl}auth/login`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ email: service.demo.email, password: service.demo.password }),
+    })
+  ).json()) as { accessToken: string };
+  const rooms: { id: string; title: string }[] = [];
+  for (let i = 0; i < ROOMS; i++) {
+    const created = await fetch(`${service.apiUrl}conversations`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${login.accessToken}` },
+      body: JSON.stringify({ type: 'CHAT', title: `소크 방 ${String(i).padStart(3, '0')}`, memberIds: [] }),
+    });
+    rooms.push((await created.json()) as { id: string; title: string });
+  }
+
+  const app = await DesktopApp.launch(makeHome('soak'));
+  const samples: string[] = [];
+  try {
+    await app.reloadWith({ apiUrl: `${service.url}/api`, selectedChatId: rooms[0].id });
+    await app.signIn(service.demo.email, service.demo.password);
+    await app.eval(PAGE_PROBE);
+
+    let open = rooms[0].id;
+    const openRoom = async (room: { id: string; title: string }) => {
+      // Found through the list's search, as a user with 200 rooms would; the search is cleared after.
+      await app.eval(
+        `const input = document.querySelector('input[type=search]');
+         const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+         set.call(input, arguments[0]); input.dispatchEvent(new Event('input', { bubbles: true }));`,
+        room.title,
+      );
+      await waitFor('the room in the list', () =>
+        app.eval<boolean>(`return !!document.querySelector('[data-room-row="${room.id}"]')`),
+      );
+      await app.eval(
+        `window.__soak.openedAt = performance.now();
+         document.querySelector('[data-room-row="${room.id}"] [data-row-part="main"]').click();
+         const input = document.querySelector('input[type=search]');
+         const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+         set.call(input, ''); input.dispatchEvent(new Event('input', { bubbles: true }));`,
+      );
+      await waitFor('the room joined', () =>
+        service.hooks.connections().some((c) => c.userId === service.demo.id && c.conversations.includes(room.id)),
+      );
+      open = room.id;
+    };
+
+    const sample = async (at: number) => {
+      const page = await app.eval<{
+        elements: number;
+        detached: number;
+        longest: number;
+        stalls: number;
+        frames: number;
+      }>(SAMPLE);
+      const memory = treeMemory(app.pid);
+      const pss = [...memory.pss.values()].reduce((a, b) => a + b, 0);
+      const kinds = [...memory.pss].map(([k, v]) => `${k} ${v.toFixed(0)}`).join(', ');
+      const others = otherEngineProcesses([app.pid]).length;
+      const line =
+        `${String(at.toFixed(0)).padStart(3)} min  PSS ${pss.toFixed(1)} MiB  USS ${memory.uss.toFixed(1)} MiB  ` +
+        `elements ${page.elements}  detached ${page.detached}  ` +
+        `stalls>50ms ${page.stalls} (longest ${page.longest.toFixed(0)} ms, ${page.frames} frames seen)` +
+        `  [${kinds}]${others ? `  (${others} other web-engine processes)` : ''}`;
+      samples.push(line);
+      console.log(line);
+      return { pss, uss: memory.uss, elements: page.elements, detached: page.detached };
+    };
+
+    // The load, spread evenly over the session: one step every `stepMs`.
+    const steps: (() => Promise<void>)[] = [];
+    for (let i = 0; i < LOAD.switches; i++) steps.push(() => openRoom(rooms[(i * 7 + 1) % ROOMS]));
+    for (let i = 0; i < LOAD.answers; i++) {
+      const activity = Math.round(LOAD.activity / LOAD.answers);
+      steps.push(async () => {
+        const id = `soak-${i}`;
+        const size = 2048 + Math.round((((i * 7919) % 1000) / 1000) ** 3 * (128 - 2) * 1024);
+        const text = answerText(size, i);
+        service.hooks.emitToRoom(open, 'new_message', {
+          id,
+          conversationId: open,
+          senderId: 'ai-vane',
+          sender: { id: 'ai-vane', name: '하나' },
+          content: '',
+          isProgress: true,
+          createdAt: new Date().toISOString(),
+        });
+        const flushes = 20;
+        for (let k = 1; k <= flushes; k++) {
+          for (let a = 0; a < activity / flushes; a++) {
+            const seq = (k - 1) * Math.ceil(activity / flushes) + a + 1;
+            service.hooks.emitToRoom(open, 'activity:event', {
+              messageId: id,
+              conversationId: open,
+              seq,
+              kind: 'tool',
+              tool: ['Read', 'Edit', 'Bash'][seq % 3],
+              toolId: `t-${Math.ceil(seq / 2)}`,
+              phase: seq % 2 ? 'start' : 'end',
+              summary: `단계 ${Math.ceil(seq / 2)}`,
+              at: new Date().toISOString(),
+            });
+          }
+          service.hooks.emitToRoom(open, 'update_message', {
+            id,
+            conversationId: open,
+            content: text.slice(0, Math.round((text.length * k) / flushes)),
+            isProgress: k < flushes,
+          });
+          await sleep(50);
+        }
+      });
+    }
+    for (let i = 0; i < LOAD.approvals; i++) {
+      steps.push(async () => {
+        const requestId = `soak-ap-${i}`;
+        service.hooks.emitToUser(service.demo.id, 'approval:request', {
+          requestId,
+          conversationId: open,
+          toolName: 'Bash',
+          summary: `명령 실행 ${i}`,
+          detail: { command: `echo ${i}` },
+          createdAt: new Date().toISOString(),
+        });
+        await sleep(500);
+        service.hooks.emitToUser(service.demo.id, 'approval:closed', {
+          requestId,
+          conversationId: open,
+          status: 'approved',
+        });
+      });
+    }
+    for (let i = 0; i < LOAD.knowledge; i++) {
+      steps.push(async () =>
+        service.hooks.emitToUser(service.demo.id, 'knowledge:source', {
+          id: `soak-k-${i % 5}`,
+          status: i % 2 ? 'READY' : 'PROCESSING',
+          title: `자료 ${i % 5}`,
+          cardCount: i,
+        }),
+      );
+    }
+    // Interleave the kinds: a fixed shuffle.
+    const order = steps.map((step, i) => ({ step, key: (i * 2654435761) % 4294967296 })).sort((a, b) => a.key - b.key);
+    const started = Date.now();
+    const end = started + minutes * 60_000;
+    const stepMs = (minutes * 60_000) / order.length;
+    console.log(
+      `soak: ${minutes} min, sampled every ${every} min; ${LOAD.switches} room switches over ${ROOMS} rooms, ` +
+        `${LOAD.answers} streamed answers (2–128 KB), ${LOAD.activity} activity events, ${LOAD.approvals} approvals, ` +
+        `${LOAD.knowledge} knowledge events`,
+    );
+    const first = await sample(0);
+    let nextSample = started + every * 60_000;
+    const series = [first];
+    for (let k = 0; Date.now() < end; k++) {
+      if (k < order.length) await order[k].step();
+      const due = started + (k + 1) * stepMs;
+      while (Date.now() < Math.min(due, end)) {
+        if (Date.now() >= nextSample) {
+          series.push(await sample((Date.now() - started) / 60_000));
+          nextSample += every * 60_000;
+        }
+        await sleep(Math.min(1000, Math.max(0, Math.min(due, end) - Date.now())));
+      }
+    }
+    if (series.length === 1 || Date.now() - (nextSample - every * 60_000) > 10_000) {
+      series.push(await sample((Date.now() - started) / 60_000));
+    }
+
+    // Growth after the first 10 minutes (or the first sample of a short session), per half hour.
+    const warm = series.find((_, i) => i * every >= Math.min(10, minutes / 2)) ?? series[0];
+    const last = series.at(-1)!;
+    const span = Math.max(every, minutes - Math.min(10, minutes / 2));
+    const perHalfHour = (a: number, b: number) => (((b - a) / a) * 100 * 30) / span;
+    console.log(
+      `growth after warm-up, per half hour: PSS ${perHalfHour(warm.pss, last.pss).toFixed(1)} %, ` +
+        `USS ${perHalfHour(warm.uss, last.uss).toFixed(1)} %` +
+        `   (aim < 5 % per half hour)`,
+    );
+    console.log(
+      `detached elements alive: ${warm.detached} after warm-up, ${last.detached} at the end   (aim: not growing); ` +
+        `elements in the page ${warm.elements} / ${last.elements} (they follow the open room)`,
+    );
+    console.log(
+      'the JS heap is not exposed by this engine: the page process\'s USS above ("WebKitWebProcess") holds it',
+    );
+  } finally {
+    await app.quit();
+    await service.close();
+  }
+}
+
+await main();
