@@ -127,6 +127,29 @@ export const SCREENS: readonly Screen[] = [
     open: chatReady,
   },
   {
+    id: 'chat-find',
+    title: '채팅 · 대화에서 찾기 (Ctrl+F)',
+    storage: { selectedChatId: 'c-hana' },
+    async open(page) {
+      await chatReady(page);
+      await page.locator('[data-room-header]').click();
+      await page.keyboard.press('Control+f');
+      await page.getByRole('search', { name: '대화에서 찾기' }).getByRole('textbox').fill('보고서');
+      await page.locator('[data-find-count]').filter({ hasText: '/' }).waitFor();
+    },
+  },
+  {
+    id: 'chat-room-switcher',
+    title: '채팅 · 대화방으로 이동 (Ctrl+K)',
+    storage: { selectedChatId: 'c-hana' },
+    async open(page) {
+      await chatReady(page);
+      await page.keyboard.press('Control+k');
+      await page.getByRole('combobox', { name: '대화방 찾기' }).fill('ㅎㄴ');
+      await page.locator('[data-room-switcher] [role="option"]').first().waitFor();
+    },
+  },
+  {
     id: 'chat-channel',
     title: '채팅 · 채널 문의 목록',
     async open(page) {
