@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "fuzz_world.hpp"
@@ -27,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::require(is_valid_utf8(masked));
   }
   if (is_allowed_external_url(text)) {
-    fuzzing::require(code_points && (text.starts_with("http://") || text.starts_with("https://")));
+    // The scheme in any case: HTTP:// is http (RFC 3986).
+    std::string head(text.substr(0, 8));
+    for (char& c : head) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    fuzzing::require(code_points && (head.starts_with("http://") || head.starts_with("https://")));
     for (const char32_t c : *code_points) {
       fuzzing::require(!is_control_character(c) && !is_unicode_white_space(c) && c != U'"');
     }
