@@ -5,7 +5,7 @@
 //
 // A plain flag and condition variable, no stop tokens: with the MinGW C++
 // library, destroying a stop callback while another thread runs it can miss
-// its wake-up, and the pool then never finished closing.
+// its wake-up, and closing the pool then never ends.
 #include <condition_variable>
 #include <deque>
 #include <functional>
