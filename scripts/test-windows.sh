@@ -66,6 +66,7 @@ if [ -f "$shell_dir/orvane.exe" ] && [ -f "$shell_dir/WebView2Loader.dll" ]; the
     "old runtime|WEBVIEW2_DOUBLE_RUNTIME=109.0.1518.78|1|runtime 109.0.1518.78 is older than 110.0.1587.40"
     "web view cannot start|WEBVIEW2_DOUBLE_SCENARIO=environment-fails|1|running the application failed: the web view cannot start"
     "browser process ends|WEBVIEW2_DOUBLE_SCENARIO=browser-exit|1|running the application failed: the web view's browser process ended"
+    "page does not answer the close|WEBVIEW2_DOUBLE_SCENARIO=close-unanswered|0|window closed without the page's answer"
   )
   for run in "${shell_runs[@]}"; do
     IFS='|' read -r name setting want_status want_text <<<"$run"

@@ -6,20 +6,25 @@ namespace orvane {
 
 WorkerPool::WorkerPool(unsigned threads) {
   if (threads == 0) threads = 1;
-  for (unsigned i = 0; i < threads; ++i) {
-    threads_.emplace_back([this](const std::stop_token& stop) { run(stop); });
+  try {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+  } catch (...) {
+    close();  // the threads already started must not outlive a pool that never was
+    throw;
   }
 }
 
-WorkerPool::~WorkerPool() {
-  for (auto& t : threads_) t.request_stop();
+WorkerPool::~WorkerPool() { close(); }
+
+void WorkerPool::close() {
   std::deque<std::function<void()>> dropped;
   {
     std::lock_guard lock(mutex_);
+    stopping_ = true;
     dropped.swap(queue_);
   }
   ready_.notify_all();
-  threads_.clear();
+  for (auto& t : threads_) t.join();
   // Destroyed outside the lock: a task's captures may post again.
   dropped.clear();
 }
@@ -32,14 +37,14 @@ void WorkerPool::post(std::function<void()> task) {
   ready_.notify_one();
 }
 
-void WorkerPool::run(const std::stop_token& stop) {
+void WorkerPool::run() {
   while (true) {
     std::function<void()> task;
     {
       std::unique_lock lock(mutex_);
-      ready_.wait(lock, stop, [this] { return !queue_.empty(); });
+      ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
       // Once the pool is going away nothing new starts, queued or not.
-      if (stop.stop_requested()) return;
+      if (stopping_) return;
       task = std::move(queue_.front());
       queue_.pop_front();
     }

@@ -413,10 +413,14 @@ class WebView final : public Com<ICoreWebView2_4Stub> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* done) override {
+    if (closed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     record().executed_scripts.push_back(read_text(script));
-    if (done != nullptr) {
+    record().executed_with_window.push_back(IsWindow(record().parent) != FALSE);
+    if (done != nullptr && record().scripts_answer) {
       auto handler = ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>::share(done);
-      later().post([handler] { handler->Invoke(S_OK, L"null"); });
+      later().post([handler, self = ComPtr<WebView>::share(this)] {
+        if (!self->closed_) handler->Invoke(S_OK, L"null");
+      });
     }
     return S_OK;
   }
@@ -532,9 +536,26 @@ class WebView final : public Com<ICoreWebView2_4Stub> {
     failed_.raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2ProcessFailedEventArgs*>(args.get()));
   }
 
+  // As the runtime does once its controller is closed: every method fails, and
+  // no handler runs again (the handlers are released).
+  void close() {
+    closed_ = true;
+    record().view_closed = true;
+    resource_ = {};
+    message_ = {};
+    starting_ = {};
+    loading_ = {};
+    completed_ = {};
+    new_window_ = {};
+    permission_ = {};
+    failed_ = {};
+    frames_ = {};
+  }
+
   std::wstring source_;
 
  private:
+  bool closed_ = false;
   Handlers<ICoreWebView2WebResourceRequestedEventHandler> resource_;
   Handlers<ICoreWebView2WebMessageReceivedEventHandler> message_;
   Handlers<ICoreWebView2NavigationStartingEventHandler> starting_;
@@ -562,7 +583,12 @@ class Controller final : public Com<ICoreWebView2ControllerStub> {
     record().focus_moves.push_back(reason);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Close() override { return S_OK; }
+  // Closed explicitly, or implicitly when the app lets go of its last reference.
+  ~Controller() override { view_->close(); }
+  HRESULT STDMETHODCALLTYPE Close() override {
+    view_->close();
+    return S_OK;
+  }
 
  private:
   ComPtr<WebView> view_;
@@ -634,15 +660,23 @@ void start_scenario() {
     process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
     return;
   }
+  // A page that never answers the closing script must not hold the window.
+  if (name == L"close-unanswered") {
+    record().scripts_answer = false;
+    const HWND window = record().parent;
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (pump_until([&] { return !IsWindow(window); })) std::printf("window closed without the page's answer\n");
+    std::fflush(stdout);
+    return;
+  }
   int argc = 1;
   char name0[] = "orvane-shell";
   char* argv[] = {name0, nullptr};
   testing::InitGoogleTest(&argc, argv);
   const int failed = RUN_ALL_TESTS();
   std::fflush(stdout);
-  // A clean close is part of the run: the shell must end with status 0.
-  if (failed != 0) ExitProcess(3);
-  PostMessageW(record().parent, WM_CLOSE, 0, 0);
+  // The last scenario closed the window; the shell must now end with status 0.
+  if (failed != 0 || IsWindow(record().parent)) ExitProcess(3);
 }
 
 }  // namespace

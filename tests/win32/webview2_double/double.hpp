@@ -46,6 +46,11 @@ struct Record {
   std::vector<std::wstring> navigations;
   int reloads = 0;
   std::vector<std::wstring> executed_scripts;
+  // Per executed script: whether the web view's window was still there.
+  std::vector<bool> executed_with_window;
+  // Whether ExecuteScript completes (a page that hangs never answers).
+  bool scripts_answer = true;
+  bool view_closed = false;  // the controller was closed or released
   std::vector<std::wstring> posted_json;
   std::vector<COREWEBVIEW2_MOVE_FOCUS_REASON> focus_moves;
   std::vector<RECT> bounds;

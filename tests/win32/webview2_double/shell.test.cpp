@@ -1,6 +1,6 @@
 // The real orvane.exe on the scripted web view: its window, private scheme,
-// served files, bridge, navigation and permission rules, crash reload and
-// focus, as seen from the web view's side.
+// served files, bridge, navigation and permission rules, crash reload, focus
+// and close, as seen from the web view's side.
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
@@ -468,6 +468,27 @@ TEST(ShellFocus, ActivatingTheWindowMovesFocusIntoTheWebView) {
   EXPECT_EQ(record().focus_moves.back(), COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
   SendMessageW(record().parent, WM_ACTIVATE, WA_INACTIVE, 0);
   EXPECT_EQ(record().focus_moves.size(), before + 1);
+}
+
+// --- closing: last, it ends the run ---
+
+// The page hears "window-closing" while its window is still there; then the
+// window goes, the web view is closed with it and the loop ends (the run's
+// status shows that the process ended cleanly).
+TEST(ShellClose, ThePageHearsWindowClosingThenTheWindowGoes) {
+  const HWND window = record().parent;
+  ASSERT_TRUE(IsWindow(window));
+  const std::size_t before = record().executed_scripts.size();
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(pump_until([&] { return !IsWindow(window); }, 10000)) << "the window did not go";
+  int heard = 0;
+  for (std::size_t i = before; i < record().executed_scripts.size(); ++i) {
+    if (record().executed_scripts[i].find(L"(\"window-closing\",") == std::wstring::npos) continue;
+    ++heard;
+    EXPECT_TRUE(record().executed_with_window[i]) << "the page heard of the close after the window had gone";
+  }
+  EXPECT_EQ(heard, 1);
+  EXPECT_TRUE(record().view_closed);
 }
 
 }  // namespace
