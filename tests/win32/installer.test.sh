@@ -36,15 +36,16 @@ check() { # name, then a command that must succeed
 }
 
 windows_path() { echo "Z:${1//\//\\}"; }
-msiexec() { "$wine" msiexec "$@" >/dev/null 2>&1; }
+# Every step is bounded: a hang fails its check instead of holding the whole run.
+msiexec() { timeout 300 "$wine" msiexec "$@" >/dev/null 2>&1; }
 settle() { "${wine%/*}/wineserver" -w; }
 local_appdata=$("$wine" winepath -u "$("$wine" cmd /c 'echo %LOCALAPPDATA%' | tr -d '\r')" 2>/dev/null)
 install_dir="$local_appdata/Programs/Orvane"
 profile="$local_appdata/ai.orvane.desktop"
 start_menu=$("$wine" winepath -u "$("$wine" cmd /c 'echo %APPDATA%' | tr -d '\r')" 2>/dev/null)/Microsoft/Windows/Start\ Menu/Programs
 
-products() { "$wine" "$probe" products "$upgrade_code" 2>/dev/null | tr -d '\r' | paste -sd ' ' -; }
-exe_version() { "$wine" "$probe" version "$(windows_path "$install_dir/orvane.exe")" 2>/dev/null | tr -d '\r'; }
+products() { timeout 120 "$wine" "$probe" products "$upgrade_code" 2>/dev/null | tr -d '\r' | paste -sd ' ' -; }
+exe_version() { timeout 120 "$wine" "$probe" version "$(windows_path "$install_dir/orvane.exe")" 2>/dev/null | tr -d '\r'; }
 installed_is() { # version: the one product registered, and its program carrying that version
   [ "$(products)" = "$1" ] && [ "$(exe_version)" = "$1.0" ] &&
     [ -f "$install_dir/WebView2Loader.dll" ] && [ -f "$install_dir/libsodium.dll" ]
@@ -122,7 +123,7 @@ manifest older "$old_version" release.msi
 manifest good "$new_version" release.msi
 update() { # manifest name: the probe's status
   set +e
-  "$wine" "$probe" update "http://127.0.0.1:$port/$1.json" "$pubkey" "$old_version" >"$work/$1.out" 2>&1
+  timeout 300 "$wine" "$probe" update "http://127.0.0.1:$port/$1.json" "$pubkey" "$old_version" >"$work/$1.out" 2>&1
   local code=$?
   set -e
   settle
