@@ -27,12 +27,13 @@ cleanup() {
   rm -rf "$prefix_root"
 }
 trap cleanup EXIT
-"$wine" wineboot --init >/dev/null 2>&1
-"${wine%/*}/wineserver" -w
+timeout 300 "$wine" wineboot --init >/dev/null 2>&1
+timeout 120 "${wine%/*}/wineserver" -w
 
 status=0
-"$wine" build-win/tests/win32/orvane-host-tests.exe || status=1
-"$wine" build-win/tests/win32/orvane-desktop-tests.exe || status=1
+# Bounded: a hang fails the run's part instead of holding CI.
+timeout 600 "$wine" build-win/tests/win32/orvane-host-tests.exe || status=1
+timeout 300 "$wine" build-win/tests/win32/orvane-desktop-tests.exe || status=1
 
 # The app without a WebView2 runtime: the start-up failure, a non-zero status, no crash.
 if [ -f build-win/orvane.exe ]; then
