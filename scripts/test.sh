@@ -34,7 +34,8 @@ run bash scripts/with-desktop.sh npm run --silent test:desktop -w tests/e2e
 # Benchmarks print their figures beside their aims and never fail the run.
 figures() {
   echo "==> (figures) $*"
-  "$@" || echo "(the benchmark did not finish: $*)" >&2
+  # Bounded, so a stuck benchmark never holds the run.
+  timeout 1200 "$@" || echo "(the benchmark did not finish: $*)" >&2
 }
 figures bash scripts/with-desktop.sh env SOAK_MINUTES=5 node --import tsx tests/e2e/bench/soak.ts
 figures env BENCH_UI_DIR="$PWD/build/renderer-dist" BENCH_ONLY=t,s,a,g node --import tsx tests/e2e/bench/chat.ts
