@@ -107,6 +107,8 @@ export function Timeline(props: TimelineProps) {
     following.current = el.scrollHeight - el.scrollTop - el.clientHeight < FOLLOW_DISTANCE;
     const left = following.current ? null : { room: conversationId, signal: props.followSignal };
     setUnpinned((u) => (left === null ? null : u?.room === left.room && u.signal === left.signal ? u : left));
+    // A scroll since (the find bar's jump to an older row) wins over a pending move to the bottom.
+    cancelAnimationFrame(frame.current);
     readOnScroll();
   };
 
