@@ -60,7 +60,8 @@ export function TableBlock({ block }: { block: ViewBlock }) {
         tabIndex={0}
         role="region"
         aria-label={textOf(block.title) || '표'}
-        ref={scrollerRef}
+        // A short table draws every row and needs no view read.
+        ref={windowed ? scrollerRef : undefined}
         onScroll={windowed ? onScroll : undefined}
       >
         <table className={styles.table}>
