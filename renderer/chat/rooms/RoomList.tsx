@@ -9,8 +9,8 @@ import {
   useState,
   type ReactNode,
 } from 'react';
+import { useRowWindow } from '../../core/lib';
 import { Menu } from '../../core/ui';
-import { rowOffsets, visibleRange } from '../timeline';
 import type { ChatListItem } from './chatListItem';
 import { heldOrder, navKeys, nextNavKey, roomRows, type RoomRow } from './roomRows';
 import type { TabGroups } from './tabGroups';
@@ -108,79 +108,14 @@ export function RoomList(props: RoomListProps) {
   const [drag, setDrag] = useState<Drag | null>(null);
   const [announce, setAnnounce] = useState('');
   const latest = useLatest({ props, rows, drag });
-  const scroller = useRef<HTMLDivElement>(null);
-  const listRef = useRef<HTMLDivElement>(null);
   // A long list draws only the rows near the viewport, from their measured heights.
-  const [heights] = useState(() => new Map<string, number>());
-  const [measured, setMeasured] = useState(0);
-  const [view, setView] = useState({ top: 0, height: 1200, listTop: 0 });
   const keys = useMemo(() => rows.map((row) => row.item.id), [rows]);
-  // eslint-disable-next-line react-hooks/exhaustive-deps -- re-read when a row's height changes
-  const offsets = useMemo(() => rowOffsets(keys, heights, ROW_ESTIMATE), [keys, heights, measured]);
-  const { start, end } = visibleRange(offsets, view.top - view.listTop, view.height);
-  const observer = useMemo(() => {
-    if (typeof ResizeObserver === 'undefined') return null;
-    let pending = 0;
-    return new ResizeObserver((entries) => {
-      let changed = false;
-      for (const entry of entries) {
-        const key = (entry.target as HTMLElement).dataset.rowKey;
-        const height = Math.round(entry.borderBoxSize?.[0]?.blockSize ?? entry.contentRect.height);
-        if (key && height > 0 && heights.get(key) !== height) {
-          heights.set(key, height);
-          changed = true;
-        }
-      }
-      if (changed && pending === 0) {
-        pending = requestAnimationFrame(() => {
-          pending = 0;
-          setMeasured((n) => n + 1);
-        });
-      }
-    });
-  }, [heights]);
-  useEffect(() => () => observer?.disconnect(), [observer]);
-  const [rowRefs] = useState(() => new Map<string, (el: HTMLDivElement | null) => void>());
-  const rowRef = (key: string) => {
-    let ref = rowRefs.get(key);
-    if (!ref) {
-      let current: HTMLDivElement | null = null;
-      ref = (el) => {
-        if (current && observer) observer.unobserve(current);
-        current = el;
-        if (el && observer) observer.observe(el);
-      };
-      rowRefs.set(key, ref);
-    }
-    return ref;
-  };
-  const frame = useRef(0);
-  const readView = useCallback(() => {
-    const el = scroller.current;
-    if (!el) return;
-    const listTop = listRef.current?.offsetTop ?? 0;
-    setView((v) =>
-      v.top === el.scrollTop && v.height === el.clientHeight && v.listTop === listTop
-        ? v
-        : { top: el.scrollTop, height: el.clientHeight, listTop },
-    );
-  }, []);
-  useEffect(() => {
-    const el = scroller.current;
-    if (!el) return;
-    const onResize = () => requestAnimationFrame(readView);
-    onResize();
-    const ro = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(onResize);
-    ro?.observe(el);
-    return () => {
-      ro?.disconnect();
-      cancelAnimationFrame(frame.current);
-    };
-  }, [readView]);
-  const onScroll = () => {
-    cancelAnimationFrame(frame.current);
-    frame.current = requestAnimationFrame(readView);
-  };
+  const { scrollerRef, listRef, onScroll, offsets, start, end, rowRef, scrollToIndex } = useRowWindow({
+    keys,
+    estimate: ROW_ESTIMATE,
+    measure: true,
+    initialHeight: 1200,
+  });
 
   const onOpen = useCallback((row: RoomRow) => latest.current.props.onOpenRow(row), [latest]);
   const onOpenTab = useCallback((id: string) => latest.current.props.onOpenTab(id), [latest]);
@@ -297,15 +232,7 @@ export function RoomList(props: RoomListProps) {
     event.preventDefault();
     setFocusKey(next);
     wantFocus.current = true;
-    const index = rows.findIndex((r) => r.item.id === next || r.tabs.some((t) => t.id === next));
-    const el = scroller.current;
-    if (el && index >= 0) {
-      const top = view.listTop + offsets[index];
-      const bottom = view.listTop + offsets[index + 1];
-      if (top < el.scrollTop) el.scrollTop = top;
-      else if (bottom > el.scrollTop + el.clientHeight) el.scrollTop = bottom - el.clientHeight;
-      readView();
-    }
+    scrollToIndex(rows.findIndex((r) => r.item.id === next || r.tabs.some((t) => t.id === next)));
   };
 
   const searching = query.trim() !== '';
@@ -324,7 +251,7 @@ export function RoomList(props: RoomListProps) {
           onChange={(event) => setSearch(event.target.value)}
         />
       </div>
-      <div className={styles.rows} ref={scroller} onScroll={onScroll} style={{ position: 'relative' }}>
+      <div className={styles.rows} ref={scrollerRef} onScroll={onScroll} style={{ position: 'relative' }}>
         {props.channelSection?.(query)}
         <div
           role="list"

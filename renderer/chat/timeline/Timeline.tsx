@@ -1,5 +1,6 @@
 import { LoaderCircle } from 'lucide-react';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { ESTIMATED_ROW, useRowWindow } from '../../core/lib';
 import { MonitorCards } from '../../core/realtime/MonitorCards';
 import type { MonitorEvent } from '../../core/realtime/useVaneMonitoring';
 import type { ProposalDecision } from '../../core/realtime/useVaneMonitoring';
@@ -13,7 +14,6 @@ import {
   lastCommandAbove,
   type ShownMessage,
 } from './messageRules';
-import { rowOffsets, visibleRange } from './windowing';
 import styles from './timeline.module.css';
 
 const FOLLOW_DISTANCE = 80;
@@ -53,12 +53,6 @@ function Dots() {
 
 export function Timeline(props: TimelineProps) {
   const { conversationId, agentRoom, shown, activity } = props;
-  const scroller = useRef<HTMLDivElement>(null);
-  const list = useRef<HTMLDivElement>(null);
-  // Measured row heights; `measured` counts their changes so the layout re-reads them.
-  const [heights] = useState(() => new Map<string, number>());
-  const [measured, setMeasured] = useState(0);
-  const [view, setView] = useState({ top: 0, height: 800, listTop: 0 });
   // While the timeline follows the bottom, the window is drawn from the end, so a long
   // room opens on its last messages in one render.
   // Where the user left the bottom; another room or a return to the chat tab follows again.
@@ -69,10 +63,18 @@ export function Timeline(props: TimelineProps) {
   const frame = useRef(0);
 
   const keys = useMemo(() => shown.map((s) => s.id), [shown]);
-  // eslint-disable-next-line react-hooks/exhaustive-deps -- re-read when a row's height changes
-  const offsets = useMemo(() => rowOffsets(keys, heights), [keys, heights, measured]);
-  const windowTop = pinned ? offsets[keys.length] - view.height : view.top - view.listTop;
-  const { start, end } = visibleRange(offsets, windowTop, view.height);
+  const {
+    scrollerRef: scroller,
+    listRef: list,
+    onScroll: readOnScroll,
+    view,
+    offsets,
+    start,
+    end,
+    measured,
+    rowRef,
+    scrollToIndex,
+  } = useRowWindow({ keys, estimate: ESTIMATED_ROW, measure: true, atEnd: pinned });
 
   const scrollToBottom = useCallback(() => {
     cancelAnimationFrame(frame.current);
@@ -80,57 +82,7 @@ export function Timeline(props: TimelineProps) {
       const el = scroller.current;
       if (el) el.scrollTop = el.scrollHeight;
     });
-  }, []);
-
-  const readView = useCallback(() => {
-    const el = scroller.current;
-    if (!el) return;
-    const listTop = list.current?.offsetTop ?? 0;
-    setView((v) =>
-      v.top === el.scrollTop && v.height === el.clientHeight && v.listTop === listTop
-        ? v
-        : { top: el.scrollTop, height: el.clientHeight, listTop },
-    );
-  }, []);
-
-  // Rows report their height; the list re-lays out once per frame at most.
-  const observer = useMemo(() => {
-    if (typeof ResizeObserver === 'undefined') return null;
-    let pending = 0;
-    return new ResizeObserver((entries) => {
-      let changed = false;
-      for (const entry of entries) {
-        const key = (entry.target as HTMLElement).dataset.rowKey;
-        if (!key) continue;
-        const height = Math.round(entry.borderBoxSize?.[0]?.blockSize ?? entry.contentRect.height);
-        if (heights.get(key) !== height) {
-          heights.set(key, height);
-          changed = true;
-        }
-      }
-      if (changed && pending === 0) {
-        pending = requestAnimationFrame(() => {
-          pending = 0;
-          setMeasured((n) => n + 1);
-        });
-      }
-    });
-  }, [heights]);
-  useEffect(() => () => observer?.disconnect(), [observer]);
-  const [rowRefs] = useState(() => new Map<string, (el: HTMLDivElement | null) => void>());
-  const rowRef = (key: string) => {
-    let ref = rowRefs.get(key);
-    if (!ref) {
-      let current: HTMLDivElement | null = null;
-      ref = (el) => {
-        if (current && observer) observer.unobserve(current);
-        current = el;
-        if (el && observer) observer.observe(el);
-      };
-      rowRefs.set(key, ref);
-    }
-    return ref;
-  };
+  }, [scroller]);
 
   // The sticky command bar follows the scroll position (updated once per frame); the rows
   // holding commands are collected again only when the rows change.
@@ -155,22 +107,10 @@ export function Timeline(props: TimelineProps) {
     following.current = el.scrollHeight - el.scrollTop - el.clientHeight < FOLLOW_DISTANCE;
     const left = following.current ? null : { room: conversationId, signal: props.followSignal };
     setUnpinned((u) => (left === null ? null : u?.room === left.room && u.signal === left.signal ? u : left));
+    // A scroll since (the find bar's jump to an older row) wins over a pending move to the bottom.
     cancelAnimationFrame(frame.current);
-    frame.current = requestAnimationFrame(readView);
+    readOnScroll();
   };
-
-  useEffect(() => {
-    const el = scroller.current;
-    if (!el) return;
-    const onResize = () => requestAnimationFrame(readView);
-    window.addEventListener('resize', onResize);
-    const ro = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(onResize);
-    ro?.observe(el);
-    return () => {
-      window.removeEventListener('resize', onResize);
-      ro?.disconnect();
-    };
-  }, [readView]);
 
   const last = shown.at(-1);
   useLayoutEffect(() => {
@@ -230,11 +170,11 @@ export function Timeline(props: TimelineProps) {
         else currentRow.scrollIntoView({ block: 'center' });
         if (fresh) revealed.current = { seq: find.seq, at: performance.now() };
       } else if (fresh) {
-        el.scrollTop = Math.max(0, view.listTop + offsets[index] - el.clientHeight / 3);
+        scrollToIndex(index, 1 / 3);
       }
     }
     paintMatches(current, others, findLayer.current);
-  }, [find, keys, offsets, start, end, view.listTop]);
+  }, [find, keys, start, end, scroller, scrollToIndex]);
   useEffect(() => () => clearMatches(null), []);
 
   // A follower stays at the bottom when the room kept for floating cards grows or shrinks.

@@ -4,5 +4,4 @@ export { Composer, type ComposerProps, type ComposerRoom, type Attachment } from
 export type { ReportTarget } from './MessageItem';
 export { createShownReader, shownMessages, respondingMessage, type ShownMessage } from './messageRules';
 export { countLines, isLongText, LONG_TEXT_MIN_CHARS, LONG_TEXT_MIN_LINES } from './composerRules';
-export { rowOffsets, visibleRange, WINDOW_FROM } from './windowing';
 export { forgetDraftsExcept } from './drafts';

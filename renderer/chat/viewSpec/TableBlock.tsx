@@ -1,4 +1,5 @@
-import { useMemo, useState, type CSSProperties } from 'react';
+import { useMemo, type CSSProperties } from 'react';
+import { useRowWindow } from '../../core/lib';
 import { BlockFrame, EmptyState, Spinner } from './BlockFrame';
 import { isRecord, textOf } from './record';
 import { useRenderer } from './rendererContext';
@@ -8,15 +9,13 @@ import { useBlockList } from './useBlockList';
 import { ValueCell } from './ValueCell';
 import styles from './viewSpec.module.css';
 
-export const ROW_HEIGHT = 34;
+const ROW_HEIGHT = 34;
 /** Longer tables draw only the rows in view (plus a margin). */
-export const WINDOW_FROM = 200;
-const VIEW_ROWS = 15;
-const OVERSCAN = 10;
+const WINDOW_FROM = 200;
 
-export function visibleRange(scrollTop: number, total: number): [number, number] {
-  const first = Math.max(0, Math.floor(scrollTop / ROW_HEIGHT) - OVERSCAN);
-  return [first, Math.min(total, first + VIEW_ROWS + OVERSCAN * 2)];
+/** Table rows are keyed by their place: a block's rows carry no id. */
+function placeKeys(count: number): string[] {
+  return Array.from({ length: count }, (_, i) => String(i));
 }
 
 export function TableBlock({ block }: { block: ViewBlock }) {
@@ -25,9 +24,22 @@ export function TableBlock({ block }: { block: ViewBlock }) {
   const rows = list;
   const columns = useMemo(() => tableColumns(block.columns, rows), [block.columns, rows]);
   const aligns = useMemo(() => columns.map((column) => columnAlign(column, rows)), [columns, rows]);
-  const [scrollTop, setScrollTop] = useState(0);
-  const windowed = rows.length > WINDOW_FROM;
-  const [first, last] = windowed ? visibleRange(scrollTop, rows.length) : [0, rows.length];
+  const keys = useMemo(() => placeKeys(rows.length), [rows.length]);
+  const {
+    scrollerRef,
+    listRef,
+    onScroll,
+    windowed,
+    start: first,
+    end: last,
+    offsets,
+  } = useRowWindow<HTMLDivElement, HTMLTableSectionElement>({
+    keys,
+    estimate: ROW_HEIGHT,
+    windowFrom: WINDOW_FROM,
+    overscan: 10 * ROW_HEIGHT,
+    initialHeight: 15 * ROW_HEIGHT,
+  });
   const rowAction = isRecord(block.rowAction) ? block.rowAction : null;
 
   let body;
@@ -48,7 +60,9 @@ export function TableBlock({ block }: { block: ViewBlock }) {
         tabIndex={0}
         role="region"
         aria-label={textOf(block.title) || '표'}
-        onScroll={windowed ? (event) => setScrollTop(event.currentTarget.scrollTop) : undefined}
+        // A short table draws every row and needs no view read.
+        ref={windowed ? scrollerRef : undefined}
+        onScroll={windowed ? onScroll : undefined}
       >
         <table className={styles.table}>
           <thead>
@@ -60,8 +74,8 @@ export function TableBlock({ block }: { block: ViewBlock }) {
               ))}
             </tr>
           </thead>
-          <tbody>
-            {pad(first * ROW_HEIGHT)}
+          <tbody ref={listRef}>
+            {pad(offsets[first])}
             {rows.slice(first, last).map((row, offset) => {
               const index = first + offset;
               const total = isTotalRow(row, columns);
@@ -81,7 +95,7 @@ export function TableBlock({ block }: { block: ViewBlock }) {
                 </tr>
               );
             })}
-            {pad((rows.length - last) * ROW_HEIGHT)}
+            {pad(offsets[rows.length] - offsets[last])}
           </tbody>
         </table>
       </div>

@@ -11,3 +11,13 @@ export {
 } from './keepClear';
 export { escapeTakenAbove, useEscapeKey } from './escape';
 export { isInternalPath, isSafeUrl } from './safeUrl';
+export {
+  ESTIMATED_ROW,
+  OVERSCAN_PX,
+  WINDOW_FROM,
+  rowOffsets,
+  scrollTargetFor,
+  visibleRange,
+  type UnmeasuredRow,
+} from './windowing';
+export { useRowWindow, type ListView, type RowWindowOptions } from './useRowWindow';

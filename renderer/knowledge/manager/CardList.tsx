@@ -1,13 +1,13 @@
 import { FileText, MessageCircle, Sparkles } from 'lucide-react';
-import { memo, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { memo, useMemo, type ReactNode } from 'react';
+import { useRowWindow } from '../../core/lib';
 import { reviewLine, inReviewQueue } from '../review';
 import { reviewBadge, sourceLabel, type KnowledgeCard } from '../records';
 import styles from './styles';
 
-export const ROW_HEIGHT = 61;
+const ROW_HEIGHT = 61;
 /** Lists longer than this render only the rows in view. */
-export const WINDOW_FROM = 150;
-const OVERSCAN = 8;
+const WINDOW_FROM = 150;
 
 export function sourceIcon(source: string): ReactNode {
   if (source === 'file') return <FileText size={16} aria-hidden />;
@@ -52,20 +52,20 @@ export function CardList(props: {
   renderExpanded: (card: KnowledgeCard) => ReactNode;
 }) {
   const { cards, expanded, onToggle, renderExpanded } = props;
-  const scroller = useRef<HTMLDivElement>(null);
-  const openRow = useRef<HTMLDivElement>(null);
-  const [scrollTop, setScrollTop] = useState(0);
-  const [viewHeight, setViewHeight] = useState(700);
-  const [openHeight, setOpenHeight] = useState(ROW_HEIGHT);
-  const windowed = cards.length > WINDOW_FROM;
-
-  useLayoutEffect(() => {
-    if (!windowed) return;
-    const element = scroller.current;
-    if (element && element.clientHeight > 0) setViewHeight(element.clientHeight);
-    const measured = openRow.current?.offsetHeight;
-    if (measured && measured !== openHeight) setOpenHeight(measured);
-  }, [windowed, expanded, openHeight]);
+  // An expanded card is measured under its own key, so it counts as one closed row again once closed.
+  const keys = useMemo(
+    () => cards.map((card) => (card.id === expanded ? `open:${card.id}` : card.id)),
+    [cards, expanded],
+  );
+  const { scrollerRef, listRef, onScroll, windowed, start, end, offsets, rowRef } = useRowWindow({
+    keys,
+    estimate: ROW_HEIGHT,
+    measure: true,
+    unmeasured: 'estimate',
+    windowFrom: WINDOW_FROM,
+    overscan: 8 * ROW_HEIGHT,
+    initialHeight: 700,
+  });
 
   if (!windowed) {
     return (
@@ -80,26 +80,16 @@ export function CardList(props: {
     );
   }
 
-  const openIndex = expanded ? cards.findIndex((c) => c.id === expanded) : -1;
-  const extra = openIndex >= 0 ? Math.max(0, openHeight - ROW_HEIGHT) : 0;
-  const top = (i: number) => i * ROW_HEIGHT + (openIndex >= 0 && i > openIndex ? extra : 0);
-  const total = cards.length * ROW_HEIGHT + extra;
-  const indexAt = (y: number) => {
-    if (openIndex >= 0 && y > top(openIndex) + openHeight) return Math.floor((y - extra) / ROW_HEIGHT);
-    return Math.floor(y / ROW_HEIGHT);
-  };
-  const first = Math.max(0, indexAt(scrollTop) - OVERSCAN);
-  const last = Math.min(cards.length - 1, indexAt(scrollTop + viewHeight) + OVERSCAN);
   const rows: ReactNode[] = [];
-  for (let i = first; i <= last; i += 1) {
+  for (let i = start; i < end; i += 1) {
     const card = cards[i];
-    const open = i === openIndex;
+    const open = card.id === expanded;
     rows.push(
       <div
         key={card.id}
-        ref={open ? openRow : undefined}
+        ref={rowRef(keys[i])}
         className={styles.cardRow}
-        style={{ position: 'absolute', left: 0, right: 0, top: top(i) }}
+        style={{ position: 'absolute', left: 0, right: 0, top: offsets[i] }}
       >
         <CardHead card={card} open={open} onToggle={onToggle} />
         {open && <div className={styles.cardBody}>{renderExpanded(card)}</div>}
@@ -107,8 +97,10 @@ export function CardList(props: {
     );
   }
   return (
-    <div ref={scroller} className={styles.cardScroller} onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}>
-      <div style={{ position: 'relative', height: total }}>{rows}</div>
+    <div ref={scrollerRef} className={styles.cardScroller} onScroll={onScroll}>
+      <div ref={listRef} style={{ position: 'relative', height: offsets[cards.length] }}>
+        {rows}
+      </div>
     </div>
   );
 }
