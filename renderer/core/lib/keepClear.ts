@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 
 /**
  * Floating layers (approval cards, teammates' requests) stay off the parts of the
@@ -70,6 +70,10 @@ const same = (a: FloatingInsets, b: FloatingInsets) =>
  */
 export function useFloatingInsets(active: boolean): FloatingInsets {
   const [insets, setInsets] = useState<FloatingInsets>({ right: 0, bottom: 0, centre: 0 });
+  // What was last handed to React. Every document change re-measures; a state update that
+  // changes nothing is still queued on a component that does not render again, and such
+  // updates pile up for as long as the layer shows. So only a real change is passed on.
+  const published = useRef(insets);
   useEffect(() => {
     if (!active) return undefined;
     let frame = 0;
@@ -78,7 +82,9 @@ export function useFloatingInsets(active: boolean): FloatingInsets {
     const update = () => {
       frame = 0;
       const next = measure((el) => resize?.observe(el));
-      setInsets((current) => (same(current, next) ? current : next));
+      if (same(published.current, next)) return;
+      published.current = next;
+      setInsets(next);
     };
     const schedule = () => {
       if (!frame) frame = requestAnimationFrame(update);

@@ -19,15 +19,23 @@ export type LiveUpdate =
   { kind: 'new'; message: ChatMessage } | { kind: 'update'; id: string; content: unknown; isProgress: unknown };
 
 export function applyUpdate(list: ChatMessage[], update: LiveUpdate): ChatMessage[] {
+  // A streamed answer updates a room of thousands of messages many times a second: one plain
+  // pass and one copy per update, and the untouched messages keep their objects.
   if (update.kind === 'new') {
-    if (list.some((m) => m.id === update.message.id)) return list;
+    const id = update.message.id;
+    for (let i = list.length - 1; i >= 0; i -= 1) if (list[i].id === id) return list;
     const message = update.message.senderId === AGENT_SENDER_ID ? { ...update.message, isAI: true } : update.message;
-    return [...list, message];
+    const next = list.slice();
+    next.push(message);
+    return next;
   }
-  if (!list.some((m) => m.id === update.id)) return list;
-  return list.map((m) =>
-    m.id === update.id ? { ...m, content: update.content as string, isProgress: update.isProgress as boolean } : m,
-  );
+  let next: ChatMessage[] | null = null;
+  for (let i = list.length - 1; i >= 0; i -= 1) {
+    if (list[i].id !== update.id) continue;
+    next ??= list.slice();
+    next[i] = { ...list[i], content: update.content as string, isProgress: update.isProgress as boolean };
+  }
+  return next ?? list;
 }
 
 export function applyUpdates(list: ChatMessage[], updates: readonly LiveUpdate[]): ChatMessage[] {

@@ -5,6 +5,8 @@
 //                       200 rooms, 500 streamed answers of 2–128 KB with activity steps, 3,000 activity
 //                       events, 100 approvals, 50 knowledge events)
 //   SOAK_EVERY_MINUTES  sampling period (5; 1 for sessions under 30 minutes)
+//   SOAK_IDLE_MINUTES   after the load, the app left alone this long (0), sampled every half minute: memory
+//                       that comes back then was the engine's collection high-water mark, not something kept
 //
 // Each sample: PSS and USS of the app's whole process tree (and per process kind), the page's DOM element
 // count, removed elements still alive (held by a WeakRef: detached nodes the page keeps), and the longest
@@ -13,8 +15,10 @@ import { startDevService } from '../../../devservice/src/index.ts';
 import { DesktopApp, makeHome } from '../lib/app.ts';
 import { waitFor } from '../lib/ports.ts';
 import { otherEngineProcesses, treeMemory } from '../lib/procmem.ts';
+import { createSoakRooms, streamSoakAnswer } from '../lib/soak_load.ts';
 
 const minutes = Number(process.env.SOAK_MINUTES ?? 60);
+const idleMinutes = Number(process.env.SOAK_IDLE_MINUTES ?? 0);
 const every = Number(process.env.SOAK_EVERY_MINUTES ?? (minutes < 30 ? 1 : 5));
 const scale = minutes / 60;
 const LOAD = {
@@ -54,37 +58,9 @@ const SAMPLE = `
   soak.longest = 0; soak.stalls = 0; soak.frames = 0;
   return out;`;
 
-function answerText(size: number, seed: number): string {
-  const parts = [
-    `## 결과 ${seed}\n\n이번 작업은 **정리**와 *확인*이에요. [문서](https://ex.test/d/${seed})\n\n`,
-    '- `auth.ts`: 토큰 갱신을 모았어요\n- `api.ts`: 실패한 요청을 **다시** 보내요\n\n',
-    '```ts\nexport function retry(n: number): number {\n  return n > 0 ? retry(n - 1) : 0; // 끝\n}\n```\n\n',
-    '| 항목 | 이전 | 이후 |\n|---|---:|---:|\n| 응답 | 320 ms | 180 ms |\n\n',
-    '> 참고: 배포 전에 테스트를 한 번 더 돌려요.\n\n',
-  ];
-  let text = '';
-  for (let k = 0; text.length < size; k++) text += parts[k % parts.length];
-  return text.slice(0, size);
-}
-
 async function main() {
   const service = await startDevService({ port: 0, testHooks: true, agentDelayMs: 50 });
-  const login = (await (
-    await fetch(`${service.apiUrl}auth/login`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ email: service.demo.email, password: service.demo.password }),
-    })
-  ).json()) as { accessToken: string };
-  const rooms: { id: string; title: string }[] = [];
-  for (let i = 0; i < ROOMS; i++) {
-    const created = await fetch(`${service.apiUrl}conversations`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${login.accessToken}` },
-      body: JSON.stringify({ type: 'CHAT', title: `소크 방 ${String(i).padStart(3, '0')}`, memberIds: [] }),
-    });
-    rooms.push((await created.json()) as { id: string; title: string });
-  }
+  const { rooms } = await createSoakRooms(service, ROOMS);
 
   const app = await DesktopApp.launch(makeHome('soak'));
   const samples: string[] = [];
@@ -145,44 +121,7 @@ async function main() {
     for (let i = 0; i < LOAD.switches; i++) steps.push(() => openRoom(rooms[(i * 7 + 1) % ROOMS]));
     for (let i = 0; i < LOAD.answers; i++) {
       const activity = Math.round(LOAD.activity / LOAD.answers);
-      steps.push(async () => {
-        const id = `soak-${i}`;
-        const size = 2048 + Math.round((((i * 7919) % 1000) / 1000) ** 3 * (128 - 2) * 1024);
-        const text = answerText(size, i);
-        service.hooks.emitToRoom(open, 'new_message', {
-          id,
-          conversationId: open,
-          senderId: 'ai-vane',
-          sender: { id: 'ai-vane', name: '하나' },
-          content: '',
-          isProgress: true,
-          createdAt: new Date().toISOString(),
-        });
-        const flushes = 20;
-        for (let k = 1; k <= flushes; k++) {
-          for (let a = 0; a < activity / flushes; a++) {
-            const seq = (k - 1) * Math.ceil(activity / flushes) + a + 1;
-            service.hooks.emitToRoom(open, 'activity:event', {
-              messageId: id,
-              conversationId: open,
-              seq,
-              kind: 'tool',
-              tool: ['Read', 'Edit', 'Bash'][seq % 3],
-              toolId: `t-${Math.ceil(seq / 2)}`,
-              phase: seq % 2 ? 'start' : 'end',
-              summary: `단계 ${Math.ceil(seq / 2)}`,
-              at: new Date().toISOString(),
-            });
-          }
-          service.hooks.emitToRoom(open, 'update_message', {
-            id,
-            conversationId: open,
-            content: text.slice(0, Math.round((text.length * k) / flushes)),
-            isProgress: k < flushes,
-          });
-          await sleep(50);
-        }
-      });
+      steps.push(() => streamSoakAnswer(service, open, i, activity, 50));
     }
     for (let i = 0; i < LOAD.approvals; i++) {
       steps.push(async () => {
@@ -255,6 +194,19 @@ async function main() {
       `detached elements alive: ${warm.detached} after warm-up, ${last.detached} at the end   (aim: not growing); ` +
         `elements in the page ${warm.elements} / ${last.elements} (they follow the open room)`,
     );
+    if (idleMinutes > 0) {
+      const idleStart = Date.now();
+      let lowest = last;
+      while (Date.now() - idleStart < idleMinutes * 60_000) {
+        await sleep(Math.min(30_000, idleStart + idleMinutes * 60_000 - Date.now()));
+        const idle = await sample((Date.now() - started) / 60_000);
+        if (idle.pss < lowest.pss) lowest = idle;
+      }
+      console.log(
+        `idle ${idleMinutes} min after the load: lowest PSS ${lowest.pss.toFixed(1)} MiB, USS ${lowest.uss.toFixed(1)} MiB ` +
+          `(${(((lowest.pss - last.pss) / last.pss) * 100).toFixed(1)} % against the end of the load)`,
+      );
+    }
     console.log(
       'the JS heap is not exposed by this engine: the page process\'s USS above ("WebKitWebProcess") holds it',
     );
