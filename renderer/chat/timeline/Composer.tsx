@@ -57,6 +57,11 @@ function toAttachment(answer: UploadedFile | null, file: PendingFile): Attachmen
   };
 }
 
+/** How long a send clicked during a composition waits for the commit before it goes anyway. */
+export const COMMIT_WAIT_MS = 500;
+/** After the commit, the time its input takes to reach the composer's text. */
+const AFTER_COMMIT_MS = 30;
+
 function isComposing(event: React.KeyboardEvent): boolean {
   return event.nativeEvent.isComposing || event.keyCode === 229;
 }
@@ -175,6 +180,33 @@ function ComposerView(props: ComposerProps) {
       setBusy(false);
     }
   }, [text, blocks, files, tags, room, userId, props]);
+
+  // A click on send while a syllable is composing waits for the input method's commit: the engine commits on
+  // the blur the click causes, over its own channel, and the commit can arrive after the click. Sent at once,
+  // the message would lose its last syllable. WebKit ends a composition with two events (the first empty).
+  const composing = useRef(false);
+  const latestSend = useRef(send);
+  useLayoutEffect(() => {
+    latestSend.current = send;
+  });
+  const sendAfterCommit = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const sendSoon = (delay: number) => {
+    if (sendAfterCommit.current !== null) clearTimeout(sendAfterCommit.current);
+    sendAfterCommit.current = setTimeout(() => {
+      sendAfterCommit.current = null;
+      void latestSend.current();
+    }, delay);
+  };
+  useEffect(
+    () => () => {
+      if (sendAfterCommit.current !== null) clearTimeout(sendAfterCommit.current);
+    },
+    [],
+  );
+  const clickSend = () => {
+    if (composing.current) sendSoon(COMMIT_WAIT_MS);
+    else void send();
+  };
 
   const stop = () => {
     props.onStop().catch(() => setError('응답을 멈추지 못했어요. 다시 눌러 주세요.'));
@@ -344,6 +376,14 @@ function ComposerView(props: ComposerProps) {
             onChange={(event) => change(event.target.value)}
             onKeyDown={onKeyDown}
             onPaste={onPaste}
+            onCompositionStart={() => {
+              composing.current = true;
+            }}
+            onCompositionEnd={() => {
+              composing.current = false;
+              // The commit's own input comes with or right after this event: send once it is drawn.
+              if (sendAfterCommit.current !== null) sendSoon(AFTER_COMMIT_MS);
+            }}
           />
           {props.responding ? (
             <button
@@ -363,7 +403,7 @@ function ComposerView(props: ComposerProps) {
               title="전송"
               aria-label="전송"
               disabled={!canSend}
-              onClick={() => void send()}
+              onClick={clickSend}
             >
               {busy ? <LoaderCircle size={16} className="spin" /> : <Send size={16} />}
             </button>

@@ -1,0 +1,87 @@
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { Composer, COMMIT_WAIT_MS, type ComposerProps } from './Composer';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+let host: HTMLDivElement;
+let root: Root;
+let sent: string[];
+
+beforeEach(async () => {
+  sent = [];
+  host = document.body.appendChild(document.createElement('div'));
+  root = createRoot(host);
+  const props: ComposerProps = {
+    conversationId: 'c-team',
+    userId: 'u1',
+    agentRoom: false,
+    rooms: [],
+    sendMessage: async (content) => {
+      sent.push(content);
+    },
+    isSending: false,
+    responding: false,
+    stopping: false,
+    onStop: async () => undefined,
+    startTyping: () => undefined,
+    stopTyping: () => undefined,
+    startMonitoring: () => undefined,
+  };
+  await act(async () => root.render(<Composer {...props} />));
+});
+
+afterEach(async () => {
+  await act(async () => root.unmount());
+  host.remove();
+  localStorage.clear();
+});
+
+const field = () => host.querySelector('textarea')!;
+const sendButton = () => host.querySelector<HTMLButtonElement>('button[title="전송"]')!;
+const pause = (ms: number) => act(() => new Promise((resolve) => setTimeout(resolve, ms)));
+
+/** What the input method does to the field: its value changes and an input event follows. */
+async function typed(value: string) {
+  await act(async () => {
+    Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!.call(field(), value);
+    field().dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}
+const composition = (type: string, data = '') =>
+  act(async () => {
+    field().dispatchEvent(new CompositionEvent(type, { bubbles: true, data }));
+  });
+
+describe('a click on send while a syllable composes', () => {
+  it.each([
+    ['one end event', ['요']],
+    ['two end events, the first empty (WebKit)', ['', '요']],
+  ])('waits for the commit that comes after the click, and sends the whole text once (%s)', async (_label, ends) => {
+    await typed('보내면 ');
+    // "요" is still the input method's own (not yet in the field's text) when the click comes.
+    await composition('compositionstart');
+    await act(async () => sendButton().click());
+    expect(sent, 'nothing goes before the commit').toEqual([]);
+    await typed('보내면 요');
+    for (const data of ends) await composition('compositionend', data);
+    await pause(80);
+    expect(sent).toEqual(['보내면 요']);
+    expect(field().value).toBe('');
+  });
+
+  it('sends what it has when the input method never commits', async () => {
+    await typed('보내면 요');
+    await composition('compositionstart');
+    await act(async () => sendButton().click());
+    await pause(COMMIT_WAIT_MS + 80);
+    expect(sent).toEqual(['보내면 요']);
+  });
+
+  it('a click without a composition sends at once', async () => {
+    await typed('안녕');
+    await act(async () => sendButton().click());
+    expect(sent).toEqual(['안녕']);
+  });
+});
