@@ -1,6 +1,7 @@
 import { useEffect, useState, type ComponentType, type CSSProperties } from 'react';
 import { LoaderCircle } from 'lucide-react';
 import { spinPhase } from './spinPhase';
+import { useLatestGuard } from '../lib';
 
 /**
  * How a part that is still loading, or failed to load, takes its place. A 'background' part (one nobody
@@ -41,25 +42,26 @@ export function lazyPart<P extends object>(load: () => Promise<ComponentType<P>>
   function Lazy(props: P) {
     const [state, setState] = useState<'loading' | 'failed' | 'ready'>(() => (loaded ? 'ready' : 'loading'));
     const [attempt, setAttempt] = useState(0);
+    const guard = useLatestGuard();
     useEffect(() => {
       if (loaded) return;
-      let alive = true;
+      const ticket = guard.next();
       let retry: ReturnType<typeof setTimeout> | undefined;
       start().then(
-        () => alive && setState('ready'),
+        () => ticket.isCurrent() && setState('ready'),
         (error: unknown) => {
           console.error('[lazyPart] load failed:', error);
-          if (!alive) return;
+          if (!ticket.isCurrent()) return;
           if (place !== 'background') return setState('failed');
           const wait = Math.min(60_000, LAZY_BACKGROUND_RETRY_MS * 2 ** attempt);
           retry = setTimeout(() => setAttempt((n) => n + 1), wait);
         },
       );
       return () => {
-        alive = false;
+        guard.cancel();
         clearTimeout(retry);
       };
-    }, [attempt]);
+    }, [attempt, guard]);
 
     if (loaded) {
       const Component = loaded;

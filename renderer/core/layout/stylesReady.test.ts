@@ -1,5 +1,5 @@
-import { afterEach, describe, expect, it } from 'vitest';
-import { stylesReady } from './stylesReady';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { STYLES_WAIT_MS, stylesReady } from './stylesReady';
 
 function sheet(media: string): HTMLLinkElement {
   const link = document.createElement('link');
@@ -36,5 +36,20 @@ describe('stylesReady', () => {
     link.dispatchEvent(new Event(event));
     expect(await settled(ready)).toBe(true);
     expect(link.media).toBe('all');
+  });
+
+  it('goes on after a while when the sheet never reports', async () => {
+    vi.useFakeTimers();
+    try {
+      const link = sheet('print');
+      const ready = stylesReady();
+      vi.advanceTimersByTime(STYLES_WAIT_MS - 1);
+      expect(await settled(ready)).toBe(false);
+      vi.advanceTimersByTime(1);
+      expect(await settled(ready)).toBe(true);
+      expect(link.media).toBe('all');
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

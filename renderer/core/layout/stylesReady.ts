@@ -1,10 +1,14 @@
 import { useEffect, useState } from 'react';
+import { useLatestGuard } from '../lib';
 
 // The entry's stylesheet loads without holding back the first paint (the document carries the first
 // screens' rules); whatever follows those screens waits for it.
 function deferredSheet(): HTMLLinkElement | null {
   return document.querySelector<HTMLLinkElement>('link[data-orvane-styles]');
 }
+
+/** The longest the signed-in layout waits for its stylesheet: a load event that never comes must not hold it. */
+export const STYLES_WAIT_MS = 4000;
 
 function applies(link: HTMLLinkElement | null): boolean {
   return !link || link.media !== 'print';
@@ -19,11 +23,15 @@ export function stylesReady(): Promise<void> {
     return Promise.resolve();
   }
   return new Promise((resolve) => {
-    // A failed sheet still lets the interface go on: unstyled beats stuck.
+    // A failed or silent sheet still lets the interface go on: unstyled beats stuck.
     const done = () => {
+      clearTimeout(timer);
+      link.removeEventListener('load', done);
+      link.removeEventListener('error', done);
       link.media = 'all';
       resolve();
     };
+    const timer = setTimeout(done, STYLES_WAIT_MS);
     link.addEventListener('load', done, { once: true });
     link.addEventListener('error', done, { once: true });
   });
@@ -31,13 +39,12 @@ export function stylesReady(): Promise<void> {
 
 export function useStylesReady(): boolean {
   const [ready, setReady] = useState(() => applies(deferredSheet()));
+  const guard = useLatestGuard();
   useEffect(() => {
     if (ready) return;
-    let alive = true;
-    void stylesReady().then(() => alive && setReady(true));
-    return () => {
-      alive = false;
-    };
-  }, [ready]);
+    const ticket = guard.next();
+    void stylesReady().then(() => ticket.isCurrent() && setReady(true));
+    return () => guard.cancel();
+  }, [ready, guard]);
   return ready;
 }
