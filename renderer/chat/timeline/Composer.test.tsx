@@ -71,6 +71,21 @@ describe('a click on send while a syllable composes', () => {
     expect(field().value).toBe('');
   });
 
+  it('sends what the field showed at the press, when the blur drops the composing syllable and its commit is lost', async () => {
+    await typed('보내면 ');
+    await composition('compositionstart');
+    await typed('보내면 요');
+    await act(async () => {
+      sendButton().dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    });
+    // The focus leaves the field: the engine takes its syllable back, and its commit never reaches the field.
+    await typed('보내면 ');
+    await act(async () => sendButton().click());
+    await pause(20);
+    expect(sent).toEqual(['보내면 요']);
+    expect(field().value).toBe('');
+  });
+
   it('sends what it has when the input method never commits', async () => {
     await typed('보내면 요');
     await composition('compositionstart');

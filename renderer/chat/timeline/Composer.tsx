@@ -127,64 +127,69 @@ function ComposerView(props: ComposerProps) {
     input.current?.focus();
   };
 
-  const send = useCallback(async () => {
-    const content = composeContent(text, blocks);
-    if ((content === '' && files.length === 0) || guard.current.isRunning) return;
-    if (!guard.current.begin(content, files.length > 0)) return;
-    setBusy(true);
-    setError('');
-    try {
-      const attachments: Attachment[] = [];
-      for (const file of files) {
-        const done = uploaded.current.get(file.id);
-        if (done) {
-          attachments.push(done);
-          continue;
+  const send = useCallback(
+    async (shownText?: string) => {
+      const content = composeContent(shownText ?? text, blocks);
+      if ((content === '' && files.length === 0) || guard.current.isRunning) return;
+      if (!guard.current.begin(content, files.length > 0)) return;
+      setBusy(true);
+      setError('');
+      try {
+        const attachments: Attachment[] = [];
+        for (const file of files) {
+          const done = uploaded.current.get(file.id);
+          if (done) {
+            attachments.push(done);
+            continue;
+          }
+          try {
+            const kind = file.type.startsWith('image/') ? 'image' : 'file';
+            const answer = await uploadToApi(kind, file.file, { conversationId: room });
+            const attachment = toAttachment(answer, file);
+            uploaded.current.set(file.id, attachment);
+            attachments.push(attachment);
+          } catch (failure) {
+            const status = failure instanceof ApiError ? failure.status : 0;
+            console.error(`[upload] ${file.name} 실패: HTTP ${status}`);
+            // Nothing is sent and nothing is lost: the files stay for another try.
+            setError(userFacingError(failure, `'${file.name}' 파일을 올리지 못했어요. 다시 보내 주세요.`));
+            guard.current.failed();
+            return;
+          }
         }
-        try {
-          const kind = file.type.startsWith('image/') ? 'image' : 'file';
-          const answer = await uploadToApi(kind, file.file, { conversationId: room });
-          const attachment = toAttachment(answer, file);
-          uploaded.current.set(file.id, attachment);
-          attachments.push(attachment);
-        } catch (failure) {
-          const status = failure instanceof ApiError ? failure.status : 0;
-          console.error(`[upload] ${file.name} 실패: HTTP ${status}`);
-          // Nothing is sent and nothing is lost: the files stay for another try.
-          setError(userFacingError(failure, `'${file.name}' 파일을 올리지 못했어요. 다시 보내 주세요.`));
-          guard.current.failed();
-          return;
+        await props.sendMessage(content || FILE_ONLY_CONTENT, 'text', attachments, tags);
+        if (props.agentRoom && tags.length > 0) props.startMonitoring(tags);
+        for (const file of files) {
+          releaseFile(file);
+          uploaded.current.delete(file.id);
         }
+        clearDraft(userId, room);
+        setText('');
+        setFiles([]);
+        setBlocks([]);
+        setMissingFiles([]);
+        setTags([]);
+        setQuery(null);
+        props.stopTyping();
+        guard.current.sent();
+      } catch (failure) {
+        console.error('Send failed:', failure);
+        setError('메시지를 보내지 못했어요. 연결을 확인한 뒤 다시 보내 주세요.');
+        guard.current.failed();
+      } finally {
+        guard.current.end();
+        setBusy(false);
       }
-      await props.sendMessage(content || FILE_ONLY_CONTENT, 'text', attachments, tags);
-      if (props.agentRoom && tags.length > 0) props.startMonitoring(tags);
-      for (const file of files) {
-        releaseFile(file);
-        uploaded.current.delete(file.id);
-      }
-      clearDraft(userId, room);
-      setText('');
-      setFiles([]);
-      setBlocks([]);
-      setMissingFiles([]);
-      setTags([]);
-      setQuery(null);
-      props.stopTyping();
-      guard.current.sent();
-    } catch (failure) {
-      console.error('Send failed:', failure);
-      setError('메시지를 보내지 못했어요. 연결을 확인한 뒤 다시 보내 주세요.');
-      guard.current.failed();
-    } finally {
-      guard.current.end();
-      setBusy(false);
-    }
-  }, [text, blocks, files, tags, room, userId, props]);
+    },
+    [text, blocks, files, tags, room, userId, props],
+  );
 
-  // A click on send while a syllable is composing waits for the input method's commit: the engine commits on
-  // the blur the click causes, over its own channel, and the commit can arrive after the click. Sent at once,
-  // the message would lose its last syllable. WebKit ends a composition with two events (the first empty).
+  // A click on send while a syllable is composing sends what the field showed when the button was pressed,
+  // the composing syllable included: the press moves the focus, and the input method's commit, sent over its
+  // own channel, can arrive after that (and is then lost, in WebKit) or after the click. Without a press (a
+  // click from elsewhere), the click waits for the commit. WebKit ends a composition with two events.
   const composing = useRef(false);
+  const pressedText = useRef<string | null>(null);
   const latestSend = useRef(send);
   useLayoutEffect(() => {
     latestSend.current = send;
@@ -203,8 +208,15 @@ function ComposerView(props: ComposerProps) {
     },
     [],
   );
+  const pressSend = () => {
+    // The field as shown, not the state: a composing syllable may be in the one and not yet in the other.
+    pressedText.current = input.current?.value ?? null;
+  };
   const clickSend = () => {
-    if (composing.current) sendSoon(COMMIT_WAIT_MS);
+    const shown = pressedText.current;
+    pressedText.current = null;
+    if (shown !== null) void send(shown);
+    else if (composing.current) sendSoon(COMMIT_WAIT_MS);
     else void send();
   };
 
@@ -403,6 +415,7 @@ function ComposerView(props: ComposerProps) {
               title="전송"
               aria-label="전송"
               disabled={!canSend}
+              onMouseDown={pressSend}
               onClick={clickSend}
             >
               {busy ? <LoaderCircle size={16} className="spin" /> : <Send size={16} />}
