@@ -80,7 +80,9 @@ describe('a click on send while a syllable composes', () => {
     });
     // The focus leaves the field: the engine takes its syllable back, and its commit never reaches the field.
     await typed('보내면 ');
-    await act(async () => sendButton().click());
+    await act(async () => {
+      sendButton().dispatchEvent(new MouseEvent('click', { bubbles: true, detail: 1 }));
+    });
     await pause(20);
     expect(sent).toEqual(['보내면 요']);
     expect(field().value).toBe('');
@@ -92,6 +94,18 @@ describe('a click on send while a syllable composes', () => {
     await act(async () => sendButton().click());
     await pause(COMMIT_WAIT_MS + 80);
     expect(sent).toEqual(['보내면 요']);
+  });
+
+  it('a key on the button after a press that never clicked sends the text as it is now', async () => {
+    await typed('처음');
+    await act(async () => {
+      sendButton().dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    });
+    await typed('처음 그리고 나중');
+    await act(async () => {
+      sendButton().dispatchEvent(new MouseEvent('click', { bubbles: true, detail: 0 }));
+    });
+    expect(sent).toEqual(['처음 그리고 나중']);
   });
 
   it('a click without a composition sends at once', async () => {

@@ -212,8 +212,9 @@ function ComposerView(props: ComposerProps) {
     // The field as shown, not the state: a composing syllable may be in the one and not yet in the other.
     pressedText.current = input.current?.value ?? null;
   };
-  const clickSend = () => {
-    const shown = pressedText.current;
+  const clickSend = (event: React.MouseEvent) => {
+    // Only a pointer's click follows its press; a key on the button (detail 0) sends the text as it is.
+    const shown = event.detail > 0 ? pressedText.current : null;
     pressedText.current = null;
     if (shown !== null) void send(shown);
     else if (composing.current) sendSoon(COMMIT_WAIT_MS);
