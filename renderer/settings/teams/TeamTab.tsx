@@ -82,7 +82,7 @@ export function TeamTab() {
                 <span className={kit.badge}>{ROLE_LABELS[team.role]}</span>
                 <span className={kit.muted}>
                   {' '}
-                  인원 {team.memberCount}/{team.seatCount} ·
+                  인원 {team.memberCount}/{team.seatCount}
                   {team.vane && (
                     <>
                       {' · 팀 바네 '}
