@@ -8,9 +8,11 @@ import { Composer, COMMIT_WAIT_MS, type ComposerProps } from './Composer';
 let host: HTMLDivElement;
 let root: Root;
 let sent: string[];
+let holdSends: (() => void)[] | null;
 
 beforeEach(async () => {
   sent = [];
+  holdSends = null;
   host = document.body.appendChild(document.createElement('div'));
   root = createRoot(host);
   const props: ComposerProps = {
@@ -20,6 +22,7 @@ beforeEach(async () => {
     rooms: [],
     sendMessage: async (content) => {
       sent.push(content);
+      if (holdSends) await new Promise<void>((resolve) => holdSends!.push(resolve));
     },
     isSending: false,
     responding: false,
@@ -112,5 +115,40 @@ describe('a click on send while a syllable composes', () => {
     await typed('안녕');
     await act(async () => sendButton().click());
     expect(sent).toEqual(['안녕']);
+  });
+});
+
+describe('typing while a send is on its way', () => {
+  const enter = () =>
+    act(async () => {
+      field().dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+    });
+
+  it('keeps what was typed meanwhile and sends it once the first send ends, once for a double Enter', async () => {
+    holdSends = [];
+    await typed('첫 메시지');
+    await enter();
+    expect(sent).toEqual(['첫 메시지']);
+    await typed('둘째');
+    await enter();
+    await enter();
+    expect(sent, 'one send at a time').toEqual(['첫 메시지']);
+    const release = holdSends.shift()!;
+    holdSends = null;
+    await act(async () => release());
+    await pause(20);
+    expect(sent).toEqual(['첫 메시지', '둘째']);
+    expect(field().value).toBe('');
+  });
+
+  it('keeps text added after the sent words when nothing more is asked', async () => {
+    holdSends = [];
+    await typed('안녕');
+    await enter();
+    await typed('안녕 그리고');
+    await act(async () => holdSends!.shift()!());
+    await pause(20);
+    expect(sent).toEqual(['안녕']);
+    expect(field().value).toBe('그리고');
   });
 });

@@ -12,6 +12,7 @@ import {
   SendGuard,
   tagOptions,
   tagQuery,
+  textAfterSend,
   type PastedBlock,
 } from './composerRules';
 import { clearDraft, pendingFile, readDraft, releaseFile, saveDraft, type PendingFile } from './drafts';
@@ -85,6 +86,8 @@ function ComposerView(props: ComposerProps) {
   const [query, setQuery] = useState<string | null>(null);
   const [viewing, setViewing] = useState<PastedBlock | null>(null);
   const [busy, setBusy] = useState(false);
+  // A send asked for while another is on its way goes once that one ends, with the field as it is then.
+  const queued = useRef(false);
   const [error, setError] = useState('');
   const input = useRef<HTMLTextAreaElement>(null);
   const chooser = useRef<HTMLInputElement>(null);
@@ -129,8 +132,13 @@ function ComposerView(props: ComposerProps) {
 
   const send = useCallback(
     async (shownText?: string) => {
-      const content = composeContent(shownText ?? text, blocks);
-      if ((content === '' && files.length === 0) || guard.current.isRunning) return;
+      if (guard.current.isRunning) {
+        queued.current = true;
+        return;
+      }
+      const source = shownText ?? text;
+      const content = composeContent(source, blocks);
+      if (content === '' && files.length === 0) return;
       if (!guard.current.begin(content, files.length > 0)) return;
       setBusy(true);
       setError('');
@@ -153,6 +161,7 @@ function ComposerView(props: ComposerProps) {
             console.error(`[upload] ${file.name} 실패: HTTP ${status}`);
             // Nothing is sent and nothing is lost: the files stay for another try.
             setError(userFacingError(failure, `'${file.name}' 파일을 올리지 못했어요. 다시 보내 주세요.`));
+            queued.current = false;
             guard.current.failed();
             return;
           }
@@ -163,18 +172,20 @@ function ComposerView(props: ComposerProps) {
           releaseFile(file);
           uploaded.current.delete(file.id);
         }
+        // Only what went out leaves the composer: anything added while it was on its way stays.
         clearDraft(userId, room);
-        setText('');
-        setFiles([]);
-        setBlocks([]);
+        setText((current) => textAfterSend(current, source));
+        setFiles((list) => list.filter((f) => !files.includes(f)));
+        setBlocks((list) => list.filter((b) => !blocks.includes(b)));
         setMissingFiles([]);
-        setTags([]);
+        setTags((list) => list.filter((t) => !tags.includes(t)));
         setQuery(null);
         props.stopTyping();
         guard.current.sent();
       } catch (failure) {
         console.error('Send failed:', failure);
         setError('메시지를 보내지 못했어요. 연결을 확인한 뒤 다시 보내 주세요.');
+        queued.current = false;
         guard.current.failed();
       } finally {
         guard.current.end();
@@ -183,6 +194,12 @@ function ComposerView(props: ComposerProps) {
     },
     [text, blocks, files, tags, room, userId, props],
   );
+
+  useEffect(() => {
+    if (!queued.current || busy) return;
+    queued.current = false;
+    void send();
+  }, [busy, send]);
 
   // A click on send while a syllable is composing sends what the field showed when the button was pressed,
   // the composing syllable included: the press moves the focus, and the input method's commit, sent over its

@@ -71,6 +71,17 @@ export function composeContent(text: string, blocks: readonly PastedBlock[]): st
 export const FILE_ONLY_CONTENT = '(파일 첨부)';
 
 /**
+ * What the field keeps once a send went out; typing goes on while a send is on its way. Text added after what
+ * was sent stays; a field that still holds what was sent, or a part of it (a composing syllable's commit that
+ * never reached it), empties; a field rewritten meanwhile is kept as it is.
+ */
+export function textAfterSend(current: string, sent: string): string {
+  if (sent.startsWith(current)) return '';
+  if (current.startsWith(sent)) return current.slice(sent.length).replace(/^\s+/, '');
+  return current;
+}
+
+/**
  * Keeps a repeated Enter or a click racing a key press from sending twice:
  * one send at a time, and the same content without files not again within 500 ms.
  * The remembered content is forgotten one second after a send.

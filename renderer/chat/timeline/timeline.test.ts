@@ -6,6 +6,7 @@ import {
   pastedBlock,
   removeTagQuery,
   SendGuard,
+  textAfterSend,
   tagOptions,
   tagQuery,
 } from './composerRules';
@@ -78,6 +79,19 @@ describe('sent content', () => {
     ['  ', ['첫째'], '첫째'],
   ])('%j with %j', (text, blocks, content) => {
     expect(composeContent(text, blocks.map(block))).toBe(content);
+  });
+});
+
+describe('the field after a send', () => {
+  it.each([
+    ['안녕', '안녕', ''],
+    ['안녕하세', '안녕하세요', ''], // the last syllable's commit never reached the field
+    ['', '안녕', ''],
+    ['안녕 그리고 더', '안녕', '그리고 더'],
+    ['전혀 다른 글', '안녕', '전혀 다른 글'],
+    ['새로 쓴 글', '', '새로 쓴 글'],
+  ])('%j after sending %j keeps %j', (current, sent, kept) => {
+    expect(textAfterSend(current, sent)).toBe(kept);
   });
 });
 
