@@ -45,6 +45,10 @@ describe('the deletion dialog', () => {
     const { backend } = memoryBackend(true);
     setSecretBackend(backend);
     await saveVaneConfig('r1', { apiKey: 'sk-r1' });
+    localStorage.setItem('recent-rooms:u-1', '["r1"]');
+    localStorage.setItem('drafts:u-1', '{}');
+    localStorage.setItem('notifications-off:u-1', '1');
+    localStorage.setItem('recent-rooms:u-2', '["r9"]');
     const view = await renderHook(
       () => null,
       {},
@@ -66,6 +70,10 @@ describe('the deletion dialog', () => {
     button('확인').click();
     await until(() => expect(localStorage.getItem('authToken')).toBeNull());
     expect(localStorage.getItem('secret-erase-pending')).toBe('["u-1"]');
+    for (const key of ['recent-rooms:u-1', 'drafts:u-1', 'notifications-off:u-1']) {
+      expect(localStorage.getItem(key), key).toBeNull();
+    }
+    expect(localStorage.getItem('recent-rooms:u-2'), 'another user keeps theirs').toBe('["r9"]');
     await view.unmount();
     await stopSignedIn(server);
   });

@@ -22,6 +22,13 @@ export async function eraseDeletedAccountSecrets(): Promise<boolean> {
 }
 
 async function signOutDeletedAccount(): Promise<void> {
+  // Nothing of a deleted account stays on this PC: its drafts, recent rooms and settings go with it.
+  const userId = storage.userId.get();
+  if (userId) {
+    storage.drafts(userId).remove();
+    storage.recentRooms(userId).remove();
+    storage.notificationsOff(userId).remove();
+  }
   storage.selectedChatId.remove();
   storage.chatOrder.remove();
   await useAuthStore.getState().logout();
