@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "fuzz_world.hpp"
+#include "main/notification_commands.hpp"
 #include "main/script_json.hpp"
+#include "main/secret_commands.hpp"
 
 namespace {
 
@@ -24,6 +26,12 @@ const std::vector<std::string_view> kNames = {
     "workflow_stop",
     "detect_local_ai_subscriptions",
     "detect_local_api_keys",
+    "notification_show",
+    "notification_badge",
+    "secret_get",
+    "secret_put",
+    "secret_delete",
+    "secret_clear_user",
 };
 
 }  // namespace
@@ -49,5 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // pc_open_settings start anything at all.
   if (name != "open_external" && name != "pc_open_settings") fuzzing::require(world.launcher.started.empty());
   world.launcher.started.clear();
+  // Only a valid tag reaches the desktop's notifications, and only valid ids reach the key store.
+  for (const auto& notice : world.host.notifier.shown) fuzzing::require(is_valid_notice_tag(notice.tag));
+  world.host.notifier.shown.clear();
+  for (const auto& [key, value] : world.host.secrets.entries) {
+    fuzzing::require(is_valid_secret_key(key.first) && is_valid_secret_key(key.second));
+  }
   return 0;
 }
