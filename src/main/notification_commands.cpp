@@ -22,9 +22,9 @@ bool is_valid_notice_tag(const std::string& tag) {
 
 void add_notification_commands(CommandTable& table, platform::Notifier& notifier, EventSink& events,
                                pc_capture::MainWindow& main_window, pc_capture::RecordingTray& tray) {
-  notifier.on_click([&events, &main_window](const std::string& tag) {
-    main_window.bring_back();
-    events.emit(kNotificationClickedEvent, Json{{"tag", tag}});
+  notifier.on_click([&events, &main_window](const platform::NoticeClick& click) {
+    main_window.bring_back(click.activation_token);
+    events.emit(kNotificationClickedEvent, Json{{"tag", click.tag}});
   });
   table.add({"notification_show", RunsOn::MainThread, [&notifier](const Json& a) {
                const Args args("notification_show", a);

@@ -271,7 +271,7 @@ void Recorder::on_tray(TrayChoice choice) {
       // The window is brought back all the same.
     }
   }
-  window_.bring_back();
+  window_.bring_back({});
 }
 
 }  // namespace orvane::pc_capture

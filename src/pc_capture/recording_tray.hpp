@@ -24,7 +24,9 @@ class MainWindow {
  public:
   virtual ~MainWindow() = default;
   // Un-minimise, show and focus the window labelled "main"; failures ignored.
-  virtual void bring_back() = 0;
+  // The activation token, when the desktop gave one (a notification's click),
+  // lets a desktop that prevents focus stealing give the window the focus.
+  virtual void bring_back(const std::string& activation_token) = 0;
 };
 
 class NoTray final : public RecordingTray {
@@ -35,7 +37,7 @@ class NoTray final : public RecordingTray {
 
 class NoMainWindow final : public MainWindow {
  public:
-  void bring_back() override {}
+  void bring_back(const std::string&) override {}
 };
 
 }  // namespace orvane::pc_capture

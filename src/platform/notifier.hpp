@@ -18,21 +18,28 @@ struct Notice {
   std::string body;
 };
 
+// What a click on a notification says: its tag, and the token the desktop gave for
+// bringing a window forward (empty when it gave none).
+struct NoticeClick {
+  std::string tag;
+  std::string activation_token;
+};
+
 class Notifier {
  public:
   virtual ~Notifier() = default;
   // All three on the main thread; the click handler is called there too,
-  // with the tag of the notification the user clicked.
+  // with the notification the user clicked.
   virtual void show(const Notice& notice) = 0;
   virtual void set_badge(std::uint32_t count) = 0;
-  virtual void on_click(std::function<void(const std::string& tag)> handler) = 0;
+  virtual void on_click(std::function<void(const NoticeClick& click)> handler) = 0;
 };
 
 class NoNotifier final : public Notifier {
  public:
   void show(const Notice&) override {}
   void set_badge(std::uint32_t) override {}
-  void on_click(std::function<void(const std::string&)>) override {}
+  void on_click(std::function<void(const NoticeClick&)>) override {}
 };
 
 // The notifier of this desktop session.

@@ -167,19 +167,23 @@ class RecordingNotifier final : public platform::Notifier {
  public:
   void show(const platform::Notice& notice) override { shown.push_back(notice); }
   void set_badge(std::uint32_t count) override { badges.push_back(count); }
-  void on_click(std::function<void(const std::string&)> handler) override { clicked = std::move(handler); }
-  void click(const std::string& tag) const {
-    if (clicked) clicked(tag);
+  void on_click(std::function<void(const platform::NoticeClick&)> handler) override { clicked = std::move(handler); }
+  void click(const std::string& tag, const std::string& activation_token = {}) const {
+    if (clicked) clicked({tag, activation_token});
   }
   std::vector<platform::Notice> shown;
   std::vector<std::uint32_t> badges;
-  std::function<void(const std::string&)> clicked;
+  std::function<void(const platform::NoticeClick&)> clicked;
 };
 
 class FakeMainWindow final : public pc_capture::MainWindow {
  public:
-  void bring_back() override { ++brought_back; }
+  void bring_back(const std::string& activation_token) override {
+    ++brought_back;
+    tokens.push_back(activation_token);
+  }
   int brought_back = 0;
+  std::vector<std::string> tokens;
 };
 
 // Secrets in memory, keyed by user and name; `fail_with` makes every call fail.

@@ -106,8 +106,10 @@ TEST(NotificationCommands, ShowSetTheBadgeAndReportAClickAfterBringingTheWindowB
   EXPECT_EQ(h.host.notifier.badges, std::vector<std::uint32_t>{3});
   EXPECT_EQ(h.host.tray.count, 3u) << "the tray icon carries the count too";
 
-  h.host.notifier.click("c-hana");
+  h.host.notifier.click("c-hana", "orvane-token_TIME1234");
   EXPECT_EQ(h.host.main_window.brought_back, 1);
+  EXPECT_EQ(h.host.main_window.tokens, std::vector<std::string>{"orvane-token_TIME1234"})
+      << "the desktop's activation token goes to the window";
   const auto sent = h.host.events.snapshot();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].first, "notification-clicked");

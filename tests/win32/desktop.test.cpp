@@ -345,7 +345,7 @@ TEST(Win32Desktop, TrayIconWhileRecordingAndItsStopEntry) {
 TEST(Win32Desktop, NotificationBalloonReportsTheClickedRoom) {
   const auto notifier = platform::make_system_notifier();
   std::vector<std::string> clicked;
-  notifier->on_click([&clicked](const std::string& tag) { clicked.push_back(tag); });
+  notifier->on_click([&clicked](const platform::NoticeClick& click) { clicked.push_back(click.tag); });
   notifier->show({"c-dal", "달 · 주간 업무", "승인이 필요해요 · 메일 <b>보내기</b>"});
   HWND owner = FindWindowW(L"OrvaneNotifications", nullptr);
   if (owner == nullptr) GTEST_SKIP() << "this desktop has no notification area";

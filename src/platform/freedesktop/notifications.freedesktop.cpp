@@ -31,17 +31,21 @@ struct State {
   bool bus_tried = false;
   guint action_watch = 0;
   guint closed_watch = 0;
+  guint token_watch = 0;
+  // The service sends the activation token just before the click it belongs to.
+  std::optional<std::pair<guint32, std::string>> activation_token;
   // Whether the service reads bodies as markup: unknown until it has said.
   std::optional<bool> markup;
   bool asking_markup = false;
   std::vector<NoticeSlots::Send> before_markup;
   NoticeSlots slots;
-  std::function<void(const std::string&)> on_click;
+  std::function<void(const NoticeClick&)> on_click;
 
   ~State() {
     if (bus == nullptr) return;
     if (action_watch != 0) g_dbus_connection_signal_unsubscribe(bus, action_watch);
     if (closed_watch != 0) g_dbus_connection_signal_unsubscribe(bus, closed_watch);
+    if (token_watch != 0) g_dbus_connection_signal_unsubscribe(bus, token_watch);
     g_object_unref(bus);
   }
 };
@@ -118,11 +122,18 @@ void on_signal(GDBusConnection*, const char*, const char*, const char*, const ch
   const auto state = static_cast<Weak*>(data)->lock();
   if (!state) return;
   guint32 id = 0;
-  if (std::string_view(signal) == "ActionInvoked" && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
+  if (std::string_view(signal) == "ActivationToken" && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
+    const char* token = nullptr;
+    g_variant_get(parameters, "(u&s)", &id, &token);
+    state->activation_token.emplace(id, token);
+  } else if (std::string_view(signal) == "ActionInvoked" && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
     const char* action = nullptr;
     g_variant_get(parameters, "(u&s)", &id, &action);
+    std::string token;
+    if (state->activation_token && state->activation_token->first == id) token = state->activation_token->second;
+    state->activation_token.reset();
     const auto tag = state->slots.tag_of(id);
-    if (tag && std::string_view(action) == kDefaultAction && state->on_click) state->on_click(*tag);
+    if (tag && std::string_view(action) == kDefaultAction && state->on_click) state->on_click({*tag, token});
   } else if (std::string_view(signal) == "NotificationClosed" &&
              g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
     guint32 reason = 0;
@@ -158,7 +169,7 @@ class FreedesktopNotifier final : public Notifier {
                                   g_variant_new("(sa{sv})", kLauncherUri, &props), nullptr);
   }
 
-  void on_click(std::function<void(const std::string&)> handler) override { state_->on_click = std::move(handler); }
+  void on_click(std::function<void(const NoticeClick&)> handler) override { state_->on_click = std::move(handler); }
 
  private:
   bool connect() {
@@ -167,12 +178,13 @@ class FreedesktopNotifier final : public Notifier {
     state_->bus_tried = true;
     state_->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (state_->bus == nullptr) return false;
-    for (const char* signal : {"ActionInvoked", "NotificationClosed"}) {
-      const guint watch =
-          g_dbus_connection_signal_subscribe(state_->bus, kService, kInterface, signal, kPath, nullptr,
-                                             G_DBUS_SIGNAL_FLAGS_NONE, on_signal, new Weak(state_), free_weak);
-      (std::string_view(signal) == "ActionInvoked" ? state_->action_watch : state_->closed_watch) = watch;
-    }
+    const auto watch = [this](const char* signal) {
+      return g_dbus_connection_signal_subscribe(state_->bus, kService, kInterface, signal, kPath, nullptr,
+                                                G_DBUS_SIGNAL_FLAGS_NONE, on_signal, new Weak(state_), free_weak);
+    };
+    state_->action_watch = watch("ActionInvoked");
+    state_->closed_watch = watch("NotificationClosed");
+    state_->token_watch = watch("ActivationToken");
     return true;
   }
 

@@ -154,7 +154,7 @@ class Win32Notifier final : public Notifier {
     taskbar_->SetOverlayIcon(main, badge.get(), label.c_str());
   }
 
-  void on_click(std::function<void(const std::string&)> handler) override { on_click_ = std::move(handler); }
+  void on_click(std::function<void(const NoticeClick&)> handler) override { on_click_ = std::move(handler); }
 
  private:
   static HICON app_icon() {
@@ -222,7 +222,7 @@ class Win32Notifier final : public Notifier {
   }
 
   void clicked() {
-    if (on_click_ && !shown_tag_.empty()) on_click_(shown_tag_);
+    if (on_click_ && !shown_tag_.empty()) on_click_({shown_tag_, {}});
   }
 
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -255,7 +255,7 @@ class Win32Notifier final : public Notifier {
   std::unique_ptr<ITaskbarList3, ComRelease> taskbar_;
   std::uint32_t count_ = 0;
   std::string shown_tag_;
-  std::function<void(const std::string&)> on_click_;
+  std::function<void(const NoticeClick&)> on_click_;
 };
 
 }  // namespace

@@ -110,8 +110,10 @@ struct GtkBackend final : ShellBackend {
   void end_loop() override { gtk_main_quit(); }
 
   // Un-minimise, show, focus; with no window there is nothing to bring back.
-  void bring_back() override {
+  void bring_back(const std::string& activation_token) override {
     if (window == nullptr) return;
+    // Set before presenting: with it the desktop knows the user asked for the window.
+    if (!activation_token.empty()) gtk_window_set_startup_id(GTK_WINDOW(window), activation_token.c_str());
     gtk_window_deiconify(GTK_WINDOW(window));
     gtk_widget_show(window);
     gtk_window_present(GTK_WINDOW(window));

@@ -161,7 +161,7 @@ struct WebView2Backend final : ShellBackend {
   }
 
   // MainWindow
-  void bring_back() override {
+  void bring_back(const std::string&) override {
     if (window == nullptr) return;
     ShowWindow(window, SW_RESTORE);
     ShowWindow(window, SW_SHOW);

@@ -9,7 +9,7 @@ import { DesktopApp, makeHome } from '../lib/app.ts';
 import { NotificationService } from '../lib/notification_service.ts';
 import { waitFor } from '../lib/ports.ts';
 import { TrayHost } from '../lib/tray_host.ts';
-import { requireDisplay } from '../lib/x11.ts';
+import { requireDisplay, windowProperty, windowsOfPid } from '../lib/x11.ts';
 
 interface ListedRoom {
   type?: string;
@@ -137,8 +137,14 @@ describe(
       assert.equal(second.body, '승인이 필요해요 · 파일 쓰기\n외 1건이 더 있어요');
       assert.equal(notifications.shown.length, before + 2, 'one call per request, nothing repeated');
 
-      notifications.click(second.id);
+      notifications.click(second.id, 'orvane-notice_TIME4242');
       await waitFor('the window back', async () => (await app.shell('window.is_minimized')).value === false);
+      const [window] = windowsOfPid(app.pid);
+      assert.match(
+        windowProperty(window, '_NET_STARTUP_ID'),
+        /"orvane-notice_TIME4242"/,
+        "the window is brought forward with the desktop's activation token",
+      );
       await waitFor('the room of the approval', () =>
         app.eval<boolean>(
           `const h = document.querySelector('[data-room-header]'); return !!h && h.textContent.includes('달 · 주간 업무')`,

@@ -86,8 +86,10 @@ export class NotificationService {
     this.badges.push({ count: Number(props.count?.value ?? 0), visible: props['count-visible']?.value === true });
   }
 
-  // The user clicks the notification, as the service reports it.
-  click(id: number): void {
+  // The user clicks the notification, as the service reports it: the token for bringing a window forward
+  // first, when one is given, then the action.
+  click(id: number, activationToken?: string): void {
+    if (activationToken) this.bus.send(Message.newSignal(PATH, NAME, 'ActivationToken', 'us', [id, activationToken]));
     this.bus.send(Message.newSignal(PATH, NAME, 'ActionInvoked', 'us', [id, 'default']));
     this.bus.send(Message.newSignal(PATH, NAME, 'NotificationClosed', 'uu', [id, 2]));
   }
