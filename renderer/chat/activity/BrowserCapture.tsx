@@ -1,20 +1,12 @@
-import { Globe, X } from 'lucide-react';
-import { memo, useEffect, useState } from 'react';
-import { createPortal } from 'react-dom';
+import { Globe } from 'lucide-react';
+import { memo, useState } from 'react';
+import { Dialog } from '../../core/ui';
 import { frameSource, type BrowserFrame } from './browserFrame';
 import styles from './activity.module.css';
 
 function BrowserCaptureView({ frame }: { frame: BrowserFrame }) {
   const [open, setOpen] = useState(false);
   const src = frameSource(frame);
-  useEffect(() => {
-    if (!open) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') setOpen(false);
-    };
-    document.addEventListener('keydown', onKey);
-    return () => document.removeEventListener('keydown', onKey);
-  }, [open]);
   if (!src) return null;
   const alt = frame.title || frame.url || '브라우저 화면';
   return (
@@ -26,30 +18,21 @@ function BrowserCaptureView({ frame }: { frame: BrowserFrame }) {
           {frame.title || frame.url}
         </span>
       </button>
-      {open &&
-        createPortal(
-          <div
-            className={styles.overlay}
-            role="dialog"
-            aria-label="브라우저 화면"
-            onClick={(event) => {
-              if (event.target === event.currentTarget) setOpen(false);
-            }}
-          >
-            <button
-              type="button"
-              className={styles.overlayClose}
-              aria-label="닫기"
-              title="닫기"
-              onClick={() => setOpen(false)}
-            >
-              <X size={18} />
-            </button>
-            <img className={styles.overlayImage} src={src} alt={alt} />
-            {frame.url && <div className={styles.overlayUrl}>{frame.url}</div>}
-          </div>,
-          document.body,
-        )}
+      {open && (
+        <Dialog
+          title="브라우저 화면"
+          description={
+            frame.title || frame.url ? (
+              <bdi className={styles.captureUrl}>{[frame.title, frame.url].filter(Boolean).join(' · ')}</bdi>
+            ) : undefined
+          }
+          size="xl"
+          className={styles.captureDialog}
+          onClose={() => setOpen(false)}
+        >
+          <img className={styles.captureImage} src={src} alt={alt} />
+        </Dialog>
+      )}
     </>
   );
 }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { MAX_COLOURED_LENGTH, normalizeLanguage, tokenize, type Token } from './tokenize';
+import { contrastRatio } from '../../core/theme/contrast';
+import { MAX_COLOURED_LENGTH, normalizeLanguage, TOKEN_COLOR, tokenize, type Token } from './tokenize';
 
 const classed = (tokens: Token[]) => tokens.filter((token) => token.c).map((token) => [token.c, token.v]);
 const joined = (tokens: Token[]) => tokens.map((token) => token.v).join('');
@@ -217,5 +218,13 @@ describe('joined tokens equal the input', () => {
       expect(joined(tokens), `${language}: ${JSON.stringify(text)}`).toBe(text);
       expect(tokens.every((token) => token.v.length > 0)).toBe(true);
     }
+  });
+});
+
+describe('code colours', () => {
+  const rgb = (hex: string) => [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)) as [number, number, number];
+  // The code frame keeps its own dark background in both themes.
+  it.each(Object.entries(TOKEN_COLOR))('%s reads at 4.5:1 on the code background', (_kind, colour) => {
+    expect(contrastRatio(rgb(colour), rgb('#1e1e2e'))).toBeGreaterThanOrEqual(4.5);
   });
 });

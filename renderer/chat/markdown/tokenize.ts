@@ -32,7 +32,7 @@ export type LanguageClass =
 export const TOKEN_COLOR: Readonly<Record<TokenClass, string>> = {
   kw: '#cba6f7',
   str: '#a6e3a1',
-  com: '#7f849c',
+  com: '#878ca5',
   num: '#fab387',
   type: '#89b4fa',
   fn: '#89dceb',

@@ -139,6 +139,23 @@ export const SCREENS: readonly Screen[] = [
     },
   },
   {
+    id: 'chat-browser-capture',
+    title: '채팅 · 바네가 본 브라우저 화면 크게 보기',
+    storage: { selectedChatId: 'c-hana' },
+    async open(page) {
+      await chatReady(page);
+      const field = page.locator('[data-composer] textarea');
+      await field.fill('요금제 페이지를 확인해 줘');
+      await field.press('Enter');
+      await page.getByTitle('브라우저 화면 크게 보기').last().click({ timeout: 20_000 });
+      await dialog(page, '브라우저 화면');
+      await page
+        .getByRole('dialog', { name: '브라우저 화면' })
+        .locator('img')
+        .evaluate((img: HTMLImageElement) => img.decode());
+    },
+  },
+  {
     id: 'chat-room-switcher',
     title: '채팅 · 대화방으로 이동 (Ctrl+K)',
     storage: { selectedChatId: 'c-hana' },
