@@ -15,7 +15,7 @@ import {
 } from './teamApi';
 import { parseSeatCount, runtimeSummary, splitEmails } from './teamRules';
 import styles from './Teams.module.css';
-import { confirmDialog } from '../../core/ui';
+import { confirmDialog, Dialog } from '../../core/ui';
 
 interface Props {
   team: TeamSummary;
@@ -131,7 +131,11 @@ function DefaultRuntime({
   const [open, setOpen] = useState(false);
   const [options, setOptions] = useState<TeamRuntimeProfiles | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
-  const { saving, save } = useTeamSave(teamId, onSaved, onNote);
+  // A failed change is said in the dialog, where the choice was made; the page behind it shows the success.
+  const [saveError, setSaveError] = useState<string | null>(null);
+  const { saving, save } = useTeamSave(teamId, onSaved, (kind, text) =>
+    kind === 'error' ? setSaveError(text) : onNote(kind, text),
+  );
 
   const loadOptions = useCallback(async () => {
     setLoadError(null);
@@ -143,6 +147,7 @@ function DefaultRuntime({
   }, [teamId]);
 
   const choose = async (id: string | null) => {
+    setSaveError(null);
     if (id === detail.defaultRuntimeProfileId) {
       setOpen(false);
       return;
@@ -173,6 +178,7 @@ function DefaultRuntime({
             type="button"
             className={kit.button}
             onClick={() => {
+              setSaveError(null);
               setOpen(true);
               if (!options) void loadOptions();
             }}
@@ -186,13 +192,7 @@ function DefaultRuntime({
         사용할 수 없어요.
       </p>
       {open && (
-        <div className={kit.card} role="dialog" aria-label="팀 기본 실행환경 선택">
-          <div className={kit.cardHead}>
-            <strong className={kit.grow}>팀 기본 실행환경 선택</strong>
-            <button type="button" className={kit.button} aria-label="닫기" onClick={() => setOpen(false)}>
-              <X size={12} aria-hidden />
-            </button>
-          </div>
+        <Dialog title="팀 기본 실행환경 선택" size="lg" closable={!saving} onClose={() => setOpen(false)}>
           {loadError ? (
             <p className={kit.error}>
               {loadError}{' '}
@@ -203,25 +203,34 @@ function DefaultRuntime({
           ) : !options ? (
             <p className={kit.muted}>실행환경을 불러오는 중...</p>
           ) : (
-            <div>
+            <div className={styles.runtimeOptions}>
               {saving && <p className={kit.muted}>저장 중...</p>}
+              {saveError && (
+                <p className={kit.error} role="alert">
+                  {saveError}
+                </p>
+              )}
               <button
                 type="button"
                 className={detail.defaultRuntimeProfileId === null ? kit.tileOn : kit.tile}
+                aria-pressed={detail.defaultRuntimeProfileId === null}
                 disabled={saving}
                 onClick={() => void choose(null)}
               >
-                <strong>클라우드 기본</strong> <span className={kit.muted}>기본 클라우드 환경에서 실행돼요</span>
+                <strong>클라우드 기본</strong>
+                <span className={kit.muted}>기본 클라우드 환경에서 실행돼요</span>
               </button>
               {options.profiles.map((p) => (
                 <button
                   key={p.id}
                   type="button"
                   className={detail.defaultRuntimeProfileId === p.id ? kit.tileOn : kit.tile}
+                  aria-pressed={detail.defaultRuntimeProfileId === p.id}
                   disabled={saving}
                   onClick={() => void choose(p.id)}
                 >
-                  <strong>{p.name}</strong> <span className={kit.muted}>{runtimeSummary(p)}</span>
+                  <strong>{p.name}</strong>
+                  <span className={kit.muted}>{runtimeSummary(p)}</span>
                 </button>
               ))}
               {options.profiles.length === 0 && (
@@ -231,7 +240,7 @@ function DefaultRuntime({
               )}
             </div>
           )}
-        </div>
+        </Dialog>
       )}
     </div>
   );

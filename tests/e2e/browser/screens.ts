@@ -371,6 +371,17 @@ export const SCREENS: readonly Screen[] = [
     },
   },
   {
+    id: 'dialog-team-runtime',
+    title: '설정 · 팀 기본 실행환경 선택',
+    async open(page) {
+      await settingsTab(page, '팀 관리');
+      await button(page, /^오르베인 스튜디오/).click();
+      await page.getByText('김민지').first().waitFor();
+      await button(page, '변경').click();
+      await page.getByRole('dialog', { name: '팀 기본 실행환경 선택' }).getByText('클라우드 기본').waitFor();
+    },
+  },
+  {
     id: 'settings-profile-password',
     title: '설정 · 비밀번호 변경',
     async open(page) {
