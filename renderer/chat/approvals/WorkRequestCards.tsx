@@ -1,5 +1,7 @@
 import { Loader2, UserCheck } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { createPortal } from 'react-dom';
+import { TITLE_STRIP_END } from '../../core/layout/TitleStrip';
 import { BOTTOM_RESERVE_VARIABLE, useFloatingInsets } from '../../core/lib';
 import { useSocketEvent } from '../../core/realtime/useSocketEvent';
 import { workRequestApi } from './workRequestApi';
@@ -27,6 +29,19 @@ export function WorkRequestCards() {
   // already waiting show as one small pill; a request arriving now opens the stack.
   const [folded, setFolded] = useState(true);
   const loads = useRef(0);
+  // A fold or unfold the user asked for moves the focus with it: to the first card, or back to the pill.
+  const moveFocus = useRef(false);
+  const stack = useRef<HTMLDivElement>(null);
+  const pillButton = useRef<HTMLButtonElement>(null);
+  useLayoutEffect(() => {
+    if (!moveFocus.current) return;
+    moveFocus.current = false;
+    (folded ? pillButton.current : stack.current?.querySelector<HTMLElement>('[data-work-request] button'))?.focus();
+  }, [folded]);
+  const fold = (value: boolean) => {
+    moveFocus.current = true;
+    setFolded(value);
+  };
 
   const load = useCallback(async () => {
     const ticket = ++loads.current;
@@ -87,20 +102,33 @@ export function WorkRequestCards() {
   };
   if (list.length === 0) return null;
   if (folded) {
+    const pill = (
+      <button ref={pillButton} type="button" className={`${ui.button} ${styles.pill}`} onClick={() => fold(false)}>
+        <UserCheck size={14} aria-hidden />
+        팀원 요청 {list.length}건 보기
+      </button>
+    );
+    // Folded, the requests wait in the title strip, where they cover nothing; without one, bottom right.
+    const strip = document.querySelector(`[${TITLE_STRIP_END}]`);
+    if (strip) {
+      return createPortal(
+        <span className={styles.stripPill} data-work-requests>
+          {pill}
+        </span>,
+        strip,
+      );
+    }
     return (
       <div className={`${styles.workStack} ${styles.workStackFolded}`} data-work-requests style={place}>
-        <button type="button" className={`${ui.button} ${styles.pill}`} onClick={() => setFolded(false)}>
-          <UserCheck size={14} aria-hidden />
-          팀원 요청 {list.length}건 보기
-        </button>
+        {pill}
       </div>
     );
   }
   const shown = list.slice(0, SHOWN_WORK_REQUESTS);
   const more = list.length - shown.length;
   return (
-    <div className={styles.workStack} data-work-requests style={place}>
-      <button type="button" className={`${styles.link} ${styles.fold}`} onClick={() => setFolded(true)}>
+    <div ref={stack} className={styles.workStack} data-work-requests style={place}>
+      <button type="button" className={`${styles.link} ${styles.fold}`} onClick={() => fold(true)}>
         접기
       </button>
       {shown.map((request) => {

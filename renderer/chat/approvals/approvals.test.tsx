@@ -131,6 +131,28 @@ describe('work requests', () => {
     await until(() => expect(server.count('GET', '/api/work-requests')).toBe(2));
     await until(() => expect(view.container.querySelector('[data-work-request="w1"]')).not.toBeNull());
   });
+
+  it('waits folded in the title strip, covering nothing, and moves the focus as it opens and folds', async () => {
+    server.route('GET', '/api/work-requests', { body: [request(1), request(2)] });
+    const strip = document.body.appendChild(document.createElement('div'));
+    strip.setAttribute('data-title-strip-end', '');
+    const view = await renderHook(
+      () => null,
+      {},
+      () => <WorkRequestCards />,
+    );
+    await until(() => expect(strip.textContent).toContain('팀원 요청 2건 보기'));
+    expect(view.container.querySelector('[data-work-requests]'), 'nothing floats while folded').toBeNull();
+    click(button(strip, '팀원 요청 2건 보기'));
+    await until(() => expect(view.container.querySelector('[data-work-request="w1"]')).not.toBeNull());
+    expect(strip.textContent).toBe('');
+    expect(document.activeElement?.closest('[data-work-request]')?.getAttribute('data-work-request')).toBe('w1');
+    click(button(view.container, '접기'));
+    await until(() => expect(strip.textContent).toContain('팀원 요청 2건 보기'));
+    expect(document.activeElement).toBe(button(strip, '팀원 요청 2건 보기'));
+    await view.unmount();
+    strip.remove();
+  });
 });
 
 describe('task detail', () => {
