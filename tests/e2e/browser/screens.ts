@@ -57,6 +57,12 @@ async function teach(page: Page, method: string): Promise<void> {
   await dialog(page, method);
 }
 
+async function teamDetail(page: Page): Promise<void> {
+  await settingsTab(page, '팀 관리');
+  await button(page, /^오르베인 스튜디오/).click();
+  await page.getByText('김민지').first().waitFor();
+}
+
 const chatReady = async (page: Page) => {
   await page.locator('[data-room-row]').first().waitFor();
   await page.locator('[data-room-header]').getByText('연결됨').waitFor();
@@ -364,19 +370,13 @@ export const SCREENS: readonly Screen[] = [
   {
     id: 'settings-team-detail',
     title: '설정 · 팀 상세',
-    async open(page) {
-      await settingsTab(page, '팀 관리');
-      await button(page, /^오르베인 스튜디오/).click();
-      await page.getByText('김민지').first().waitFor();
-    },
+    open: teamDetail,
   },
   {
     id: 'dialog-team-runtime',
     title: '설정 · 팀 기본 실행환경 선택',
     async open(page) {
-      await settingsTab(page, '팀 관리');
-      await button(page, /^오르베인 스튜디오/).click();
-      await page.getByText('김민지').first().waitFor();
+      await teamDetail(page);
       await button(page, '변경').click();
       await page.getByRole('dialog', { name: '팀 기본 실행환경 선택' }).getByText('클라우드 기본').waitFor();
     },
