@@ -56,7 +56,6 @@ export function App() {
   const [loading, setLoading] = useState(() => initialFace() === 'loading');
   const [shell, dispatch] = useReducer(shellReducer, initialShellState);
   const [updateVersion, setUpdateVersion] = useState<string | null>(null);
-  const [profileMenuOpen, setProfileMenuOpen] = useState(false);
 
   const user = useAuthStore((s) => s.user);
   const token = useAuthStore((s) => s.token);
@@ -88,22 +87,6 @@ export function App() {
   }, [bootGuard]);
 
   useEffect(() => startAutoUpdater(setUpdateVersion), []);
-
-  useEffect(() => {
-    const onMouseDown = (event: MouseEvent) => {
-      const target = event.target instanceof Element ? event.target : null;
-      if (!target?.closest('[data-profile-menu],[data-profile-avatar]')) setProfileMenuOpen(false);
-    };
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') setProfileMenuOpen(false);
-    };
-    document.addEventListener('mousedown', onMouseDown);
-    document.addEventListener('keydown', onKeyDown);
-    return () => {
-      document.removeEventListener('mousedown', onMouseDown);
-      document.removeEventListener('keydown', onKeyDown);
-    };
-  }, []);
 
   // Initial loads wait for a verified user; they run again when the user or token changes.
   useEffect(() => {
@@ -141,12 +124,10 @@ export function App() {
     storage.selectedChatId.remove();
     storage.chatOrder.remove();
     forgetDraftsExcept(null);
-    setProfileMenuOpen(false);
     void useAuthStore.getState().logout();
   }, []);
 
   const openSettings = useCallback((tab: string) => {
-    setProfileMenuOpen(false);
     dispatch({ type: 'openSettings', tab });
   }, []);
 
@@ -181,10 +162,8 @@ export function App() {
           <Rail
             view={shell.view}
             user={user}
-            profileMenuOpen={profileMenuOpen}
             onSelect={(view) => dispatch({ type: 'select', view })}
             onOpenSettings={openSettings}
-            onToggleProfileMenu={() => setProfileMenuOpen((open) => !open)}
             onLogout={logout}
           />
           <main className="content" data-view={shell.view}>

@@ -4,7 +4,6 @@ import type { View } from '../navigation/navigate';
 import { VaneGlyph } from '../glyph/VaneGlyph';
 import { Tooltip } from '../ui';
 import { ProfileMenu } from './ProfileMenu';
-import { avatarInitial, avatarTooltip } from './userDisplay';
 
 const ITEMS: { view: View; label: string; Icon: LucideIcon }[] = [
   { view: 'chat', label: '채팅', Icon: MessageCircle },
@@ -41,23 +40,12 @@ function RailButton({
 export interface RailProps {
   view: View;
   user: AuthUser | null;
-  profileMenuOpen: boolean;
   onSelect: (view: View) => void;
   onOpenSettings: (tab: string) => void;
-  onToggleProfileMenu: () => void;
   onLogout: () => void;
 }
 
-export function Rail({
-  view,
-  user,
-  profileMenuOpen,
-  onSelect,
-  onOpenSettings,
-  onToggleProfileMenu,
-  onLogout,
-}: RailProps) {
-  const tooltip = avatarTooltip(user);
+export function Rail({ view, user, onSelect, onOpenSettings, onLogout }: RailProps) {
   return (
     <nav className="rail" aria-label="주 메뉴">
       <div className="rail__mark">
@@ -75,22 +63,7 @@ export function Rail({
       <div className="rail__gap" />
       <RailButton label="설정" Icon={Settings} active={view === 'settings'} onClick={() => onOpenSettings('vane')} />
       <div className="rail__profile">
-        <button
-          type="button"
-          className={profileMenuOpen ? 'avatar-button is-open' : 'avatar-button'}
-          title={tooltip || undefined}
-          aria-label={tooltip ? `프로필 메뉴 (${tooltip})` : '프로필 메뉴'}
-          aria-haspopup="menu"
-          aria-expanded={profileMenuOpen}
-          data-profile-avatar=""
-          data-testid="avatar"
-          onClick={onToggleProfileMenu}
-        >
-          {avatarInitial(user)}
-        </button>
-        {profileMenuOpen && (
-          <ProfileMenu user={user} onOpenProfile={() => onOpenSettings('profile')} onLogout={onLogout} />
-        )}
+        <ProfileMenu user={user} onOpenProfile={() => onOpenSettings('profile')} onLogout={onLogout} />
       </div>
     </nav>
   );

@@ -31,13 +31,17 @@ export function Menu({
   trigger,
   align = 'start',
   placement = 'below',
+  header,
   className,
 }: {
   label: string;
   items: MenuItem[];
   trigger: (props: MenuTriggerProps) => ReactNode;
   align?: 'start' | 'end' | 'stretch';
-  placement?: 'below' | 'above';
+  /** "beside": to the right of the button, its bottom on the button's (a menu from a side rail). */
+  placement?: 'below' | 'above' | 'beside';
+  /** Above the actions, not one of them: e.g. who is signed in. */
+  header?: ReactNode;
   /** For the wrapper of the button and the list, e.g. to stretch it. */
   className?: string;
 }) {
@@ -113,9 +117,10 @@ export function Menu({
           id={id}
           role="menu"
           aria-label={label}
-          className={[ui.menu, ui[`menu_${align}`], ui[`menu_${placement}`]].join(' ')}
+          className={[ui.menu, placement === 'beside' ? '' : ui[`menu_${align}`], ui[`menu_${placement}`]].join(' ')}
           onKeyDown={move}
         >
+          {header && <div className={ui.menuHeader}>{header}</div>}
           {items.map((item) => (
             <button
               key={item.label}
