@@ -22,12 +22,17 @@ const valueOf = (surface: Surface, selector: string) =>
   surface.evaluate<string | null>(`document.querySelector(${JSON.stringify(selector)})?.value ?? null`);
 
 async function valueBecomes(surface: Surface, selector: string, expected: string, what: string): Promise<void> {
-  await waitFor(
-    `${what}: ${JSON.stringify(expected)}`,
-    async () => (await valueOf(surface, selector)) === expected,
-    15_000,
-    25,
-  );
+  let seen: string | null = null;
+  try {
+    await waitFor(
+      `${what}: ${JSON.stringify(expected)}`,
+      async () => (seen = await valueOf(surface, selector)) === expected,
+      15_000,
+      25,
+    );
+  } catch (error) {
+    throw new Error(`${(error as Error).message} (the field holds ${JSON.stringify(seen)})`, { cause: error });
+  }
 }
 
 /** A real mouse click on the middle of an element: page offset found from the pointer's own event. */
@@ -71,6 +76,13 @@ export async function focusInHangul(surface: Surface, selector: string): Promise
     surface,
     `document.activeElement === document.querySelector(${JSON.stringify(selector)})`,
     'the field focused',
+  );
+  // The click put the caret where it landed: the probe goes at the end, where "ㄱ" can be recognised.
+  pressKeys('ctrl+End');
+  await until(
+    surface,
+    `(() => { const el = document.querySelector(${JSON.stringify(selector)}); return !!el && el.selectionStart === el.value.length && el.selectionEnd === el.value.length; })()`,
+    'the caret at the end',
   );
   const before = (await valueOf(surface, selector)) ?? '';
   for (let attempt = 0; attempt < 3; attempt += 1) {
