@@ -1,6 +1,6 @@
 // Benchmark, not a test: time to a usable login, measured from the document, this build's interface beside
-// an earlier one's, in sandboxed Chromium (the bench user, a fresh browser and profile every round, the two
-// builds in alternating order inside it). The page's own timings: the document's arrival, the entry script's,
+// an earlier one's, in sandboxed Chromium (the bench user, a fresh browser and profile for every load, the two
+// builds alternating, nothing attached to the page). The page's own timings: the document's arrival, the entry script's,
 // the script done (DOMContentLoaded's end, which waits for the entry and its static imports), the login
 // screen of the interface committed (its form replaces the document's own), first paint; and when the chat's
 // code was first asked for, which must come after the login is usable. Then the real app through its web
@@ -13,11 +13,10 @@
 //   BENCH_BASELINE_UI        an earlier build's interface folder; without it, this build's figures only
 //   BENCH_BASELINE_APP       an executable embedding the earlier interface (a build configured with
 //                            -DORVANE_RENDERER_DIST=<that folder>); without it, no real-app rounds
-import { spawn, type ChildProcess } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium, type Browser } from 'playwright-core';
 import { appBinary, buildDir, DesktopApp, makeHome } from '../lib/app.ts';
 import {
   benchUser,
@@ -31,7 +30,6 @@ import {
   spread,
   type RunAs,
 } from '../lib/bench_user.ts';
-import { waitFor } from '../lib/ports.ts';
 import { tree } from '../lib/procmem.ts';
 
 const runs = Math.max(1, Number(process.env.BENCH_RUNS ?? 15));
@@ -49,30 +47,64 @@ interface Load {
   chatAsked: number; // the chat's code first asked for (NaN: not before the reading)
 }
 
-// Installed before the document: the moment the interface's login form is committed (a mutation observer's
-// callback runs in the task of the commit).
-const loginWatch = () => {
-  const w = window as unknown as { __loginAt: number | null };
-  w.__loginAt = null;
-  new MutationObserver((_, observer) => {
-    if (w.__loginAt === null && document.querySelector('form.login__form')) {
-      w.__loginAt = performance.now();
-      observer.disconnect();
-    }
-  }).observe(document, { childList: true, subtree: true });
-};
+// Put at the head of the document as served, alike for both builds: the moment the interface's login form is
+// committed (a mutation observer's callback runs in the task of the commit), then, once the chat's code has been
+// asked for or a moment has passed, the page's timings sent back by beacon. Nothing else watches the page: a
+// debugging connection makes the engine collect source positions while the script runs, which costs more than
+// some of what is measured.
+const PROBE = `<script>(() => {
+  let login = NaN;
+  const chat = () => performance.getEntriesByType('resource').find((e) => /\\/chat-[^/]*\\.js$/.test(e.name));
+  const send = () => {
+    const nav = performance.getEntriesByType('navigation')[0];
+    const entry = performance.getEntriesByType('resource').find((e) => /\\/renderer\\.js$/.test(e.name));
+    const paint = (name) => (performance.getEntriesByName(name)[0] || { startTime: NaN }).startTime;
+    navigator.sendBeacon('/__bench', JSON.stringify({
+      document: nav.responseEnd, entry: entry ? entry.responseEnd : NaN, script: nav.domContentLoadedEventEnd,
+      login, firstPaint: paint('first-paint'), firstContentfulPaint: paint('first-contentful-paint'),
+      chatAsked: chat() ? chat().startTime : NaN,
+    }));
+  };
+  const observer = new MutationObserver(() => {
+    if (!document.querySelector('form.login__form')) return;
+    login = performance.now();
+    observer.disconnect();
+    const began = performance.now();
+    const wait = () => (chat() || performance.now() - began > 1500 ? send() : setTimeout(wait, 50));
+    setTimeout(wait, 50);
+  });
+  observer.observe(document, { childList: true, subtree: true });
+})()</script>`;
 
-async function startBrowser(
-  user: RunAs,
-  home: string,
-  bus: string,
-): Promise<{ browser: Browser; child: ChildProcess }> {
-  const profile = path.join(home, '.config/chromium');
+/** Serves a built interface with the probe in its document; `next()` resolves with the next page's report. */
+async function probedSite(dir: string): Promise<{ url: string; next: () => Promise<Load>; close: () => void }> {
+  const waiting: ((load: Load) => void)[] = [];
+  const site = await serveDist(dir, {
+    rewriteDocument: (html) => html.replace('<head>', `<head>${PROBE}`),
+    route: (req, res) => {
+      if (req.url !== '/__bench') return false;
+      let body = '';
+      req.setEncoding('utf8').on('data', (c: string) => (body += c));
+      req.on('end', () => {
+        res.end();
+        // A figure the page could not take comes as null.
+        waiting.shift()?.(JSON.parse(body, (_, v: unknown) => v ?? NaN) as Load);
+      });
+      return true;
+    },
+  });
+  return { ...site, next: () => new Promise<Load>((r) => waiting.push(r)) };
+}
+
+// One load in a browser of its own: a fresh profile, the bench user, its sandbox, nothing attached.
+async function load(user: RunAs, bus: string, site: Awaited<ReturnType<typeof probedSite>>): Promise<Load> {
+  const home = freshHome(user, 'login');
+  const report = site.next();
   const child = spawn(
     chromiumPath(),
     [
-      `--user-data-dir=${profile}`,
-      '--remote-debugging-port=0',
+      `--user-data-dir=${path.join(home, '.config/chromium')}`,
+      `--app=${site.url}`,
       '--no-first-run',
       '--no-default-browser-check',
       '--disable-background-networking',
@@ -82,67 +114,26 @@ async function startBrowser(
       '--window-size=1200,800',
       // The interface asks a public host for its web font: nothing leaves the machine, alike for both builds.
       '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
-      'about:blank',
     ],
     { env: envFor(home, bus), uid: user.uid, gid: user.gid, stdio: 'ignore' },
   );
-  const portFile = path.join(profile, 'DevToolsActivePort');
-  const port = await waitFor('the browser debugging port', () =>
-    fs.existsSync(portFile) ? fs.readFileSync(portFile, 'utf8').split('\n')[0] : null,
-  );
-  const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
-  return { browser, child };
-}
-
-async function stopBrowser(browser: Browser, child: ChildProcess): Promise<void> {
-  const procs = tree(child.pid!);
-  await browser.close().catch(() => undefined);
-  child.kill();
-  await new Promise((r) => (child.exitCode === null ? child.once('exit', r) : r(null)));
-  for (const p of procs) {
-    try {
-      process.kill(p.pid, 'SIGKILL');
-    } catch {
-      // already gone
-    }
-  }
-}
-
-async function load(browser: Browser, url: string): Promise<Load> {
-  const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
   try {
-    // The bundler of this script names functions through a helper the page lacks.
-    await context.addInitScript('window.__name = (f) => f;');
-    await context.addInitScript(loginWatch);
-    const page = await context.newPage();
-    await page.goto(url);
-    await page.waitForFunction(() => (window as unknown as { __loginAt: number | null }).__loginAt !== null);
-    // The chat's code is asked for once the login is idle: wait a moment past that for the reading.
-    await page
-      .waitForFunction(
-        () => performance.getEntriesByType('resource').some((e) => /\/chat-[^/]*\.js$/.test(e.name)),
-        undefined,
-        { timeout: 5000 },
-      )
-      .catch(() => undefined);
-    return await page.evaluate(() => {
-      const nav = performance.getEntriesByType('navigation')[0] as PerformanceNavigationTiming;
-      const resources = performance.getEntriesByType('resource') as PerformanceResourceTiming[];
-      const entry = resources.find((e) => /\/renderer\.js$/.test(e.name));
-      const chat = resources.find((e) => /\/chat-[^/]*\.js$/.test(e.name));
-      const paint = (name: string) => performance.getEntriesByName(name)[0]?.startTime ?? NaN;
-      return {
-        document: nav.responseEnd,
-        entry: entry?.responseEnd ?? NaN,
-        script: nav.domContentLoadedEventEnd,
-        login: (window as unknown as { __loginAt: number }).__loginAt,
-        firstPaint: paint('first-paint'),
-        firstContentfulPaint: paint('first-contentful-paint'),
-        chatAsked: chat?.startTime ?? NaN,
-      };
-    });
+    return await Promise.race([
+      report,
+      new Promise<never>((_, reject) => setTimeout(() => reject(new Error('the page sent no timings')), 30000)),
+    ]);
   } finally {
-    await context.close();
+    const procs = tree(child.pid!);
+    child.kill();
+    await new Promise((r) => (child.exitCode === null ? child.once('exit', r) : r(null)));
+    for (const p of procs) {
+      try {
+        process.kill(p.pid, 'SIGKILL');
+      } catch {
+        // already gone
+      }
+    }
+    removeHome(home);
   }
 }
 
@@ -152,47 +143,25 @@ const loadAverage = () =>
     .map((x) => x.toFixed(2))
     .join(' ');
 
+const FIGURES: [string, (l: Load) => number][] = [
+  ['document received', (l) => l.document],
+  ['entry script received', (l) => l.entry],
+  ['first paint', (l) => l.firstPaint],
+  ['first contentful paint', (l) => l.firstContentfulPaint],
+  ['script done (DOMContentLoaded end)', (l) => l.script],
+  ['login of the interface committed', (l) => l.login],
+  ['first paint after the document', (l) => l.firstPaint - l.document],
+  ['script done after the document', (l) => l.script - l.document],
+  ['login usable after the document', (l) => l.login - l.document],
+  ['chat code asked for after the login', (l) => l.chatAsked - l.login],
+];
+
 function figures(label: string, loads: Load[]) {
-  const of = (pick: (l: Load) => number) => loads.map(pick).filter(Number.isFinite);
-  const row = (text: string, xs: number[]) =>
-    xs.length > 0 && console.log(`  ${text.padEnd(44)} ${spread(xs)} ms (${xs.length})`);
   console.log(`\n${label}, ms from navigation start unless said:`);
-  row(
-    'document received',
-    of((l) => l.document),
-  );
-  row(
-    'entry script received',
-    of((l) => l.entry),
-  );
-  row(
-    'first paint',
-    of((l) => l.firstPaint),
-  );
-  row(
-    'first contentful paint',
-    of((l) => l.firstContentfulPaint),
-  );
-  row(
-    'script done (DOMContentLoaded end)',
-    of((l) => l.script),
-  );
-  row(
-    'login of the interface committed',
-    of((l) => l.login),
-  );
-  row(
-    'script done after the document',
-    of((l) => l.script - l.document),
-  );
-  row(
-    'login usable after the document',
-    of((l) => l.login - l.document),
-  );
-  row(
-    'chat code asked for after the login',
-    of((l) => l.chatAsked - l.login),
-  );
+  for (const [text, pick] of FIGURES) {
+    const xs = loads.map(pick).filter(Number.isFinite);
+    if (xs.length > 0) console.log(`  ${text.padEnd(44)} ${spread(xs)} ms (${xs.length})`);
+  }
   const early = loads.filter((l) => l.chatAsked < l.login || l.chatAsked < l.script).length;
   console.log(`  chat code asked for before the login was usable: ${early} of ${loads.length} loads   (aim 0)`);
 }
@@ -259,6 +228,11 @@ async function appRounds() {
     '<= 0.70',
     now.map((l, i) => l.script / then[i].script),
   );
+  ratioRow(
+    'app: first contentful paint, per round',
+    '<= 1.00',
+    now.map((l, i) => l.firstContentfulPaint / then[i].firstContentfulPaint).filter(Number.isFinite),
+  );
 }
 
 async function main() {
@@ -266,22 +240,13 @@ async function main() {
   const bus = await sessionBus(user);
   const builds = [{ label: 'this build', dir: uiDir, loads: [] as Load[] }];
   if (baselineUi) builds.push({ label: 'baseline', dir: baselineUi, loads: [] });
-  const sites = await Promise.all(builds.map((b) => serveDist(b.dir)));
+  const sites = await Promise.all(builds.map((b) => probedSite(b.dir)));
   const loadBefore = loadAverage();
   try {
     for (let round = 0; round < runs; round++) {
-      const home = freshHome(user, 'login');
-      const { browser, child } = await startBrowser(user, home, bus.address);
-      try {
-        // A first load wakes the browser's page machinery; it is measured for neither build.
-        await load(browser, sites[round % sites.length].url);
-        for (let k = 0; k < builds.length; k++) {
-          const at = (round + k) % builds.length;
-          builds[at].loads.push(await load(browser, sites[at].url));
-        }
-      } finally {
-        await stopBrowser(browser, child);
-        removeHome(home);
+      for (let k = 0; k < builds.length; k++) {
+        const at = (round + k) % builds.length;
+        builds[at].loads.push(await load(user, bus.address, sites[at]));
       }
       const text = builds
         .map((b) => {
@@ -298,7 +263,7 @@ async function main() {
   }
 
   console.log(
-    `\nsandboxed Chromium (user ${user.name}), ${runs} rounds, builds alternating; ${os.cpus().length} cores, ` +
+    `\nsandboxed Chromium (user ${user.name}, nothing attached), ${runs} rounds, builds alternating; ${os.cpus().length} cores, ` +
       `load average ${loadBefore} before, ${loadAverage()} after`,
   );
   for (const b of builds) figures(`${b.label} (${b.dir})`, b.loads);
@@ -306,26 +271,13 @@ async function main() {
     const [now, then] = builds.map((b) => b.loads);
     const per = (pick: (l: Load) => number) => now.map((l, i) => pick(l) / pick(then[i])).filter(Number.isFinite);
     console.log('\nthis build / baseline, per round:');
-    ratioRow(
-      'script done after the document',
-      '<= 0.70',
-      per((l) => l.script - l.document),
-    );
-    ratioRow(
-      'login usable after the document',
-      '<= 0.70',
-      per((l) => l.login - l.document),
-    );
-    ratioRow(
-      'first paint',
-      '<= 1.00',
-      per((l) => l.firstPaint),
-    );
-    ratioRow(
-      'first contentful paint',
-      '<= 1.00',
-      per((l) => l.firstContentfulPaint),
-    );
+    const aims: [string, string, (l: Load) => number][] = [
+      ['script done after the document', '<= 0.70', (l) => l.script - l.document],
+      ['login usable after the document', '<= 0.70', (l) => l.login - l.document],
+      ['first paint after the document', '<= 1.00', (l) => l.firstPaint - l.document],
+      ['first paint from the navigation start', '<= 1.00', (l) => l.firstPaint],
+    ];
+    for (const [text, aim, pick] of aims) ratioRow(text, aim, per(pick));
   }
   if (baselineApp) {
     console.log('');

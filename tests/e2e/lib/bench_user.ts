@@ -77,16 +77,26 @@ export function envFor(home: string, bus: string): NodeJS.ProcessEnv {
 
 const SERVED_TYPES: Record<string, string> = { '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png' };
 
+export interface ServeOptions {
+  /** Rewrites the document as served (the same change for every build measured). */
+  rewriteDocument?: (html: string) => string;
+  /** Answers a request of the bench's own; true when it did. */
+  route?: (req: http.IncomingMessage, res: http.ServerResponse) => boolean;
+}
+
 /** A built interface over loopback, any unknown path answered with the document (as the app's scheme does). */
-export function serveDist(distDir: string): Promise<{ url: string; close: () => void }> {
+export function serveDist(distDir: string, options: ServeOptions = {}): Promise<{ url: string; close: () => void }> {
   const server = http.createServer((req, res) => {
+    if (options.route?.(req, res)) return;
     const name = (req.url ?? '/').split('?')[0];
     let file = path.join(distDir, name);
     if (!file.startsWith(distDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       file = path.join(distDir, 'index.html');
     }
-    res.setHeader('content-type', SERVED_TYPES[path.extname(file)] ?? 'text/html');
-    res.end(fs.readFileSync(file));
+    const type = SERVED_TYPES[path.extname(file)];
+    res.setHeader('content-type', type ?? 'text/html');
+    const bytes = fs.readFileSync(file);
+    res.end(type || !options.rewriteDocument ? bytes : options.rewriteDocument(bytes.toString('utf8')));
   });
   return new Promise((resolve) =>
     server.listen(0, '127.0.0.1', () =>
