@@ -267,6 +267,9 @@ async function main() {
       `load average ${loadBefore} before, ${loadAverage()} after`,
   );
   for (const b of builds) figures(`${b.label} (${b.dir})`, b.loads);
+  if (builds.length === 1) {
+    console.log('\nno baseline (BENCH_BASELINE_UI): the ratios to an earlier build and their aims are not printed');
+  }
   if (builds.length === 2) {
     const [now, then] = builds.map((b) => b.loads);
     const per = (pick: (l: Load) => number) => now.map((l, i) => pick(l) / pick(then[i])).filter(Number.isFinite);
