@@ -40,6 +40,7 @@ figures() {
 figures bash scripts/with-desktop.sh env SOAK_MINUTES=5 node --import tsx tests/e2e/bench/soak.ts
 figures env BENCH_UI_DIR="$PWD/build/renderer-dist" BENCH_ONLY=t,s,a,g node --import tsx tests/e2e/bench/chat.ts
 figures npm run --silent bench:markdown -w renderer
+figures bash scripts/with-desktop.sh env BENCH_RUNS=5 node --import tsx tests/e2e/bench/login.ts
 
 if [ "$status" -ne 0 ]; then
   echo "Some tests failed." >&2

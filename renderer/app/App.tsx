@@ -8,6 +8,7 @@ import { LoginScreen } from '../core/login/LoginScreen';
 import { NAVIGATE_EVENT, type NavigateDetail } from '../core/navigation/navigate';
 import { resolveAppPath } from '../core/navigation/resolveAppPath';
 import { openExternal } from '../core/bridge/openExternal';
+import type { ChatScreenProps } from '../chat';
 import type { NoticeTarget } from '../core/notifications';
 import { useAuthStore } from '../core/session/useAuthStore';
 import { storage } from '../core/storage';
@@ -18,13 +19,22 @@ import { applyThemeAtBoot } from '../core/theme/theme';
 import { startAutoUpdater } from '../core/updates/autoUpdater';
 import { UpdateBanner } from '../core/updates/UpdateBanner';
 import { initialFace } from '../core/boot/boot';
-import { chatSlots } from './chatSlots';
 import { UiLayer } from '../core/ui';
 import { bindRoomListRefresh } from './roomListRefresh';
 import { initialShellState, shellReducer } from './shellState';
 
 // The login needs none of the areas: each one's code is loaded when it is first shown.
-const ChatScreen = lazyPart(() => import('../chat').then((m) => m.ChatScreen), 'screen');
+// The chat comes with the parts other areas give it (the channels, and with them the real-time client).
+const ChatScreen = lazyPart<Omit<ChatScreenProps, 'slots'>>(
+  () =>
+    Promise.all([import('../chat'), import('./chatSlots')]).then(
+      ([{ ChatScreen: Screen }, { chatSlots }]) =>
+        function SlottedChatScreen(props: Omit<ChatScreenProps, 'slots'>) {
+          return <Screen {...props} slots={chatSlots} />;
+        },
+    ),
+  'screen',
+);
 const ApprovalOverlay = lazyPart(() => import('../chat').then((m) => m.ApprovalOverlay), 'background');
 const KnowledgeLibrary = lazyPart(() => import('../knowledge').then((m) => m.KnowledgeLibrary), 'screen');
 const SettingsScreen = lazyPart(() => import('../settings').then((m) => m.SettingsScreen), 'screen');
@@ -173,7 +183,6 @@ export function App() {
                 conversationId={shell.chatTarget?.conversationId ?? null}
                 taskId={shell.chatTarget?.taskId ?? null}
                 onOpenLink={openLink}
-                slots={chatSlots}
               />
             )}
             {shell.view === 'knowledge' && (

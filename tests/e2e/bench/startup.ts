@@ -13,11 +13,22 @@
 //                          Chromium on its files, for the absolute gain of both
 import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { appBinary, buildDir } from '../lib/app.ts';
+import {
+  benchUser,
+  chromiumPath,
+  envFor,
+  freshHome,
+  median,
+  removeHome,
+  serveDist,
+  sessionBus,
+  spread,
+  type RunAs,
+} from '../lib/bench_user.ts';
 import { otherEngineProcesses, tree, treeMemory } from '../lib/procmem.ts';
 
 const runs = Math.max(1, Number(process.env.BENCH_RUNS ?? 11));
@@ -26,76 +37,11 @@ const distDir = path.join(buildDir, 'renderer-dist');
 const probe = path.join(buildDir, 'first-paint-probe');
 const baselineDir = process.env.BENCH_BASELINE;
 
-// ---- the user both engines run as ----
-
-interface RunAs {
-  uid: number;
-  gid: number;
-  name: string;
-  cleanup: () => void;
-}
-
-function benchUser(): RunAs {
-  const uid = process.getuid?.() ?? 0;
-  if (uid !== 0) {
-    return { uid, gid: process.getgid?.() ?? uid, name: os.userInfo().username, cleanup: () => undefined };
-  }
-  const name = `orvbench${process.pid % 100000}`;
-  execFileSync('useradd', ['--system', '--no-create-home', '--shell', '/usr/sbin/nologin', name]);
-  const id = (flag: string) => Number(execFileSync('id', [flag, name], { encoding: 'utf8' }).trim());
-  return {
-    uid: id('-u'),
-    gid: id('-g'),
-    name,
-    cleanup: () => execFileSync('userdel', [name], { stdio: 'ignore' }),
-  };
-}
-
-function freshHome(user: RunAs, label: string): string {
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), `orvane-bench-${label}-`));
-  for (const dir of ['.local/share', '.cache', '.config']) fs.mkdirSync(path.join(home, dir), { recursive: true });
-  execFileSync('chown', ['-R', `${user.uid}:${user.gid}`, home]);
-  return home;
-}
-
-// A session bus of the bench user's own, shared by both engines.
-async function sessionBus(user: RunAs): Promise<{ address: string; stop: () => void }> {
-  const daemon = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
-    uid: user.uid,
-    gid: user.gid,
-    env: { PATH: process.env.PATH, HOME: os.tmpdir() },
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const address = await new Promise<string>((resolve, reject) => {
-    let out = '';
-    daemon.stdout!.setEncoding('utf8').on('data', (c: string) => {
-      out += c;
-      if (out.includes('\n')) resolve(out.trim());
-    });
-    daemon.once('exit', () => reject(new Error('the session bus did not start')));
-  });
-  return { address, stop: () => daemon.kill() };
-}
-
 const appOnlyEnv = Object.fromEntries(
   Object.entries(process.env)
     .filter(([k]) => k.startsWith('BENCH_APP_'))
     .map(([k, v]) => [k.slice('BENCH_APP_'.length), v]),
 );
-
-function envFor(home: string, bus: string): NodeJS.ProcessEnv {
-  return {
-    PATH: process.env.PATH,
-    DISPLAY: process.env.DISPLAY,
-    LANG: process.env.LANG ?? 'C.UTF-8',
-    HOME: home,
-    XDG_DATA_HOME: path.join(home, '.local/share'),
-    XDG_CACHE_HOME: path.join(home, '.cache'),
-    XDG_CONFIG_HOME: path.join(home, '.config'),
-    XDG_RUNTIME_DIR: home,
-    DBUS_SESSION_BUS_ADDRESS: bus,
-  };
-}
 
 // ---- process trees and their memory: lib/procmem.ts ----
 
@@ -161,42 +107,8 @@ function launch(command: string, args: string[], user: RunAs, env: NodeJS.Proces
   return { child, marks, login: watchLogin(child.pid!).then((at) => at - t0) };
 }
 
-const SERVED_TYPES: Record<string, string> = { '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png' };
-
-function serveDist(distDir: string): Promise<{ url: string; close: () => void }> {
-  const server = http.createServer((req, res) => {
-    const name = (req.url ?? '/').split('?')[0];
-    let file = path.join(distDir, name);
-    if (!file.startsWith(distDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      file = path.join(distDir, 'index.html');
-    }
-    res.setHeader('content-type', SERVED_TYPES[path.extname(file)] ?? 'text/html');
-    res.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) =>
-    server.listen(0, '127.0.0.1', () =>
-      resolve({ url: `http://127.0.0.1:${(server.address() as { port: number }).port}/`, close: () => server.close() }),
-    ),
-  );
-}
-
-function chromiumPath(): string {
-  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
-}
-
 // ---- figures ----
 
-const sorted = (xs: number[]) => [...xs].sort((a, b) => a - b);
-function quantile(xs: number[], q: number): number {
-  const s = sorted(xs);
-  const at = (s.length - 1) * q;
-  const lo = Math.floor(at);
-  return s[lo] + (s[Math.min(lo + 1, s.length - 1)] - s[lo]) * (at - lo);
-}
-const median = (xs: number[]) => quantile(xs, 0.5);
-const spread = (xs: number[]) =>
-  `median ${median(xs).toFixed(0)}, IQR ${quantile(xs, 0.25).toFixed(0)}–${quantile(xs, 0.75).toFixed(0)}, ` +
-  `range ${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)}`;
 const total = (m: Map<string, number>) => [...m.values()].reduce((a, b) => a + b, 0);
 
 function memoryTable(label: string, runsOf: Run[]) {
@@ -308,7 +220,7 @@ async function once(engine: Engine, user: RunAs): Promise<Run> {
     return { login, marks: started.marks, memory: memory.pss, uss: memory.uss };
   } finally {
     await stopTree(started.child);
-    fs.rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    removeHome(home);
   }
 }
 
@@ -329,7 +241,7 @@ async function together(pair: Engine[], user: RunAs): Promise<Map<string, { pss:
     return out;
   } finally {
     for (const s of started) await stopTree(s.child);
-    for (const home of homes) fs.rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    for (const home of homes) removeHome(home);
   }
 }
 

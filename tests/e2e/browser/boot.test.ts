@@ -126,3 +126,30 @@ describe('signed in', () => {
     assert.deepEqual(await facesOf(page), ['loading', 'main']);
   });
 });
+
+describe('the chat with its parts', () => {
+  it('a failed load of the parts says so on the chat screen and its retry brings the chat', async () => {
+    let refusing = true;
+    let asked = 0;
+    const page = await h.open(undefined, {
+      // The channels (the chat's parts from another area) fail, as over a dropped connection.
+      beforeLoad: async (p) => {
+        await p.route(/\/chatSlots-[^/]*\.js$/, (route) => {
+          asked += 1;
+          return refusing ? route.abort() : route.continue();
+        });
+      },
+    });
+    await page.locator('form.login__form').waitFor();
+    await page.locator('#login-email').fill(h.service.demo.email);
+    await page.locator('#login-password').fill(h.service.demo.password);
+    await page.locator('.login__submit').click();
+    await page.getByText('화면을 불러오지 못했어요.').waitFor();
+
+    refusing = false;
+    const before = asked;
+    await page.getByRole('button', { name: '다시 시도' }).click();
+    await page.locator('[data-room-row]').first().waitFor();
+    assert.ok(asked > before, 'the retry asked for the parts again');
+  });
+});
