@@ -138,12 +138,10 @@ function breakdown(label: string, runsOf: Run[]) {
     console.log(`  ${text.padEnd(46)} ${at.toFixed(0).padStart(6)}  (+${(at - previous).toFixed(0)})`);
     previous = at;
   }
-  // The page's response end can come after its scripts have run (a small document parsed while it streams), so
-  // the script's end is also given from the first load request, a mark of the host's own.
-  for (const [from, text] of [
-    ['document', 'the document'],
-    ['load-requested', 'the first load request'],
-  ] as const) {
+  // The script's end from the first load request, a mark of the host's own. From the document it means
+  // nothing here: the private scheme hands the document over whole, so its timings end with the script's
+  // (bench/login.ts measures from the navigation's start instead).
+  for (const [from, text] of [['load-requested', 'the first load request']] as const) {
     const after = runsOf
       .map((r) => (r.marks.get('script') ?? NaN) - (r.marks.get(from) ?? NaN))
       .filter(Number.isFinite);
