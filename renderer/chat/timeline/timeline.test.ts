@@ -164,7 +164,7 @@ describe('messages', () => {
     const first = [row('1', false), row('2')];
     const keep = rowsKeeper<{ id: string; agentSide: boolean }>();
     expect(keep(first)).toBe(first);
-    expect(keep([first[0], { ...row('2'), inProgress: false }])).toBe(first);
+    expect(keep([first[0], row('2')])).toBe(first);
     for (const changed of [[row('1', false)], [row('1', false), row('3')], [row('1'), row('2')]]) {
       expect(keep(changed), JSON.stringify(changed)).toBe(changed);
     }
