@@ -18,6 +18,8 @@ import {
 import styles from './timeline.module.css';
 
 const FOLLOW_DISTANCE = 80;
+// A scroll this soon after the user's or the app's move counts as that move (smooth scrolls included).
+const MOVE_WINDOW_MS = 1000;
 
 export interface TimelineProps {
   conversationId: string;
@@ -107,14 +109,19 @@ export function Timeline(props: TimelineProps) {
 
   const commandText = useMemo(() => (command ? commandLine(command.text) : ''), [command]);
 
+  // Only a move up by the user (wheel, touch, keys, the scroll bar) or by the app (find, the
+  // command bar) leaves the bottom. Moves of the layout's own do not: a streamed answer grows, and
+  // with it the estimated height of the rows not drawn, or that estimate shrinks and the scroller
+  // clamps its position, all between the move to the bottom and its scroll event.
   const lastTop = useRef(0);
+  const movedAt = useRef(-Infinity);
+  const moving = () => {
+    movedAt.current = performance.now();
+  };
   const onScroll = () => {
     const el = scroller.current;
     if (!el) return;
-    // Only a move up leaves the bottom. The bottom also moves away without one: a streamed
-    // answer grows, and with it the estimated height of the rows not drawn, between the move
-    // to the bottom and its scroll event.
-    const movedUp = el.scrollTop < lastTop.current;
+    const movedUp = el.scrollTop < lastTop.current && performance.now() - movedAt.current < MOVE_WINDOW_MS;
     lastTop.current = el.scrollTop;
     following.current =
       el.scrollHeight - el.scrollTop - el.clientHeight < FOLLOW_DISTANCE || (following.current && !movedUp);
@@ -179,10 +186,12 @@ export function Timeline(props: TimelineProps) {
     const settling = !fresh && performance.now() - revealed.current.at < REVEAL_SETTLE_MS;
     if (index >= 0 && (fresh || settling)) {
       if (currentRow) {
+        moving();
         if (current) scrollRangeIntoView(current, el);
         else currentRow.scrollIntoView({ block: 'center' });
         if (fresh) revealed.current = { seq: find.seq, at: performance.now() };
       } else if (fresh) {
+        moving();
         scrollToIndex(index, 1 / 3);
       }
     }
@@ -237,9 +246,10 @@ export function Timeline(props: TimelineProps) {
               className={styles.commandBar}
               title={command.text}
               data-command-bar
-              onClick={() =>
-                scroller.current?.scrollTo({ top: commandScrollTarget(command.top, 0), behavior: 'smooth' })
-              }
+              onClick={() => {
+                moving();
+                scroller.current?.scrollTo({ top: commandScrollTarget(command.top, 0), behavior: 'smooth' });
+              }}
             >
               <span className={styles.commandLabel}>명령</span>
               <span className={styles.commandText}>{commandText}</span>
@@ -254,6 +264,11 @@ export function Timeline(props: TimelineProps) {
         ref={scroller}
         className={styles.scroller}
         onScroll={onScroll}
+        onWheel={moving}
+        onTouchMove={moving}
+        onKeyDown={moving}
+        onPointerDown={moving}
+        onPointerMove={(event) => event.buttons !== 0 && moving()}
         role="log"
         aria-label="대화 내용"
         // Answers stream token by token: the region above announces them instead.
