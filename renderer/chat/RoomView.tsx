@@ -64,30 +64,9 @@ export function RoomView(props: RoomViewProps) {
   const agentRoom = c.isVane;
   const { isConnected } = useSocket();
   useConversation(room);
-  const { messages, sendMessage, isSending, isLoadingHistory, hasOlder, loadOlder } = useMessages(
-    room,
-    props.reloadKey,
-  );
   const { typingUsers, startTyping, stopTyping } = useTyping(room);
   const nameOf = useCallback((id: string) => list.byId.get(id)?.name, [list.byId]);
   const monitoring = useVaneMonitoring(agentRoom ? room : null, c.vaneId, nameOf);
-
-  // Rows of unchanged messages keep their entries across live updates.
-  const [readShown] = useState(createShownReader);
-  const shown = useMemo(
-    () => readShown(messages, props.blocked, props.userId, agentRoom),
-    [readShown, messages, props.blocked, props.userId, agentRoom],
-  );
-  // Only the latest agent messages are asked about, so only those are collected.
-  const agentIds = useMemo(() => {
-    const ids: string[] = [];
-    for (let i = shown.length - 1; i >= 0 && ids.length < REQUESTED_MESSAGES; i -= 1) {
-      if (shown[i].message.senderId === AGENT_SENDER_ID) ids.push(shown[i].id);
-    }
-    return ids.length === 0 ? NO_AGENT_IDS : ids.reverse();
-  }, [shown]);
-  const responding = useMemo(() => respondingMessage(shown), [shown]);
-  const respondingId = responding?.id ?? null;
 
   const tabsEnabled = agentRoom && c.channelId === null && c.metadata.kind !== 'support';
   const tabs = useRoomTabs(room, tabsEnabled, props.onOpenRoom);
@@ -213,12 +192,8 @@ export function RoomView(props: RoomViewProps) {
           room={room}
           agentRoom={agentRoom}
           userId={props.userId}
-          shown={shown}
-          agentIds={agentIds}
-          respondingId={respondingId}
-          isLoadingHistory={isLoadingHistory}
-          hasOlder={hasOlder}
-          loadOlder={loadOlder}
+          blocked={props.blocked}
+          reloadKey={props.reloadKey}
           findEnabled={!activeTask}
           monitorEvents={monitoring.events}
           onResolveProposal={monitoring.resolveProposal}
@@ -226,8 +201,6 @@ export function RoomView(props: RoomViewProps) {
           typing={typingUsers.length > 0}
           followSignal={followSignal}
           rooms={rooms}
-          sendMessage={sendMessage}
-          isSending={isSending}
           startTyping={startTyping}
           stopTyping={stopTyping}
           onOpenKnowledge={props.onOpenKnowledge}
@@ -241,16 +214,19 @@ export function RoomView(props: RoomViewProps) {
 
 type RoomConversationProps = Omit<
   TimelineProps,
-  'conversationId' | 'activity' | 'statusText' | 'onResolveProposal' | 'monitorEvents'
+  | 'conversationId'
+  | 'activity'
+  | 'statusText'
+  | 'onResolveProposal'
+  | 'monitorEvents'
+  | 'shown'
+  | 'isLoadingHistory'
+  | 'respondingId'
 > &
-  Pick<
-    ComposerProps,
-    'userId' | 'rooms' | 'sendMessage' | 'isSending' | 'startTyping' | 'stopTyping' | 'startMonitoring'
-  > & {
+  Pick<ComposerProps, 'userId' | 'rooms' | 'startTyping' | 'stopTyping' | 'startMonitoring'> & {
     room: string;
-    agentIds: readonly string[];
-    hasOlder: boolean;
-    loadOlder: () => void;
+    blocked: ReadonlySet<string>;
+    reloadKey: number;
     /** Ctrl+F finds in this room while its chat is shown. */
     findEnabled: boolean;
     monitorEvents: TimelineProps['monitorEvents'];
@@ -258,14 +234,34 @@ type RoomConversationProps = Omit<
   };
 
 /**
- * The timeline and the composer with the agent's activity. The activity lives
- * here, not in the room view: a live event re-draws these two, not the header,
- * the tabs and everything else of the room.
+ * The timeline and the composer with the room's messages and the agent's activity. These
+ * live here, not in the room view: a streamed answer and a live event re-draw these two,
+ * not the header, the tabs and everything else of the room.
  */
 function RoomConversation(props: RoomConversationProps) {
-  const { room, respondingId } = props;
+  const { room, agentRoom } = props;
   const { socket } = useSocket();
-  const activity = useRoomActivity(room, socket, props.agentIds);
+  const { messages, sendMessage, isSending, isLoadingHistory, hasOlder, loadOlder } = useMessages(
+    room,
+    props.reloadKey,
+  );
+  // Rows of unchanged messages keep their entries across live updates.
+  const [readShown] = useState(createShownReader);
+  const shown = useMemo(
+    () => readShown(messages, props.blocked, props.userId, agentRoom),
+    [readShown, messages, props.blocked, props.userId, agentRoom],
+  );
+  // Only the latest agent messages are asked about, so only those are collected.
+  const agentIds = useMemo(() => {
+    const ids: string[] = [];
+    for (let i = shown.length - 1; i >= 0 && ids.length < REQUESTED_MESSAGES; i -= 1) {
+      if (shown[i].message.senderId === AGENT_SENDER_ID) ids.push(shown[i].id);
+    }
+    return ids.length === 0 ? NO_AGENT_IDS : ids.reverse();
+  }, [shown]);
+  const responding = useMemo(() => respondingMessage(shown), [shown]);
+  const respondingId = responding?.id ?? null;
+  const activity = useRoomActivity(room, socket, agentIds);
   const stopping = respondingId !== null && (activity.stopping.has(ALL_ANSWERS) || activity.stopping.has(respondingId));
   const { clearStopping, stop } = activity;
   const onStop = useCallback(() => stop(respondingId ?? undefined), [stop, respondingId]);
@@ -274,7 +270,7 @@ function RoomConversation(props: RoomConversationProps) {
   }, [respondingId, clearStopping]);
   const statusText = agentStatusText(activity.vaneStatus?.state);
 
-  const find = useRoomFind(room, props.shown);
+  const find = useRoomFind(room, shown);
   const { show: showFind } = find;
   useEffect(() => {
     if (!props.findEnabled) return;
@@ -293,17 +289,17 @@ function RoomConversation(props: RoomConversationProps) {
       {find.open && (
         <FindBar
           find={find}
-          hasOlder={props.hasOlder}
-          loadingOlder={props.isLoadingHistory && props.shown.length > 0}
-          onLoadOlder={props.loadOlder}
+          hasOlder={hasOlder}
+          loadingOlder={isLoadingHistory && shown.length > 0}
+          onLoadOlder={loadOlder}
         />
       )}
       <Timeline
         conversationId={room}
         find={find.target}
         agentRoom={props.agentRoom}
-        shown={props.shown}
-        isLoadingHistory={props.isLoadingHistory}
+        shown={shown}
+        isLoadingHistory={isLoadingHistory}
         activity={activity}
         respondingId={respondingId}
         statusText={statusText}
@@ -321,8 +317,8 @@ function RoomConversation(props: RoomConversationProps) {
         userId={props.userId}
         agentRoom={props.agentRoom}
         rooms={props.rooms}
-        sendMessage={props.sendMessage}
-        isSending={props.isSending}
+        sendMessage={sendMessage}
+        isSending={isSending}
         responding={respondingId !== null}
         stopping={stopping}
         onStop={onStop}

@@ -34,6 +34,30 @@ const Block = memo(function Block({ block, context, open }: { block: MdBlock; co
   return <>{renderChildren(treeOf(block), context)}</>;
 });
 
+/**
+ * A streamed text's blocks are drawn in groups of this many, each in a plain box that
+ * margins collapse through: a new block lays out its own group and the view's few
+ * groups, not every block of a long answer again.
+ */
+const BLOCKS_PER_GROUP = 32;
+
+const BlockGroup = memo(
+  function BlockGroup(props: { blocks: readonly MdBlock[]; context: RenderContext; open: number }) {
+    return (
+      <div className={styles.part}>
+        {props.blocks.map((block, index) => (
+          <Block key={block.start} block={block} context={props.context} open={index === props.open} />
+        ))}
+      </div>
+    );
+  },
+  (a, b) =>
+    a.context === b.context &&
+    a.open === b.open &&
+    a.blocks.length === b.blocks.length &&
+    a.blocks.every((block, i) => block === b.blocks[i]),
+);
+
 const markups = new WeakMap<MdBlock, { idPrefix: string; markup: string | null }>();
 function markupOf(block: MdBlock, idPrefix: string): string | null {
   const kept = markups.get(block);
@@ -73,6 +97,15 @@ class DocumentHolder {
     this.current = updateDocument(this.current, text);
     return this.current;
   }
+}
+
+/** The [from, to) block ranges of the groups of `count` blocks. */
+function groupsOf(count: number): [number, number][] {
+  const groups: [number, number][] = [];
+  for (let from = 0; from < count; from += BLOCKS_PER_GROUP) {
+    groups.push([from, Math.min(count, from + BLOCKS_PER_GROUP)]);
+  }
+  return groups;
 }
 
 /** How many leading blocks fit in `budget` elements; at least one. */
@@ -149,16 +182,14 @@ export const MarkdownView = memo(function MarkdownView({
               <Block key={run.start} block={run.markup} context={context} open={false} />
             ),
           )
-        : doc.blocks
-            .slice(0, shown)
-            .map((block, index) => (
-              <Block
-                key={block.start}
-                block={block}
-                context={context}
-                open={streaming && index === doc.blocks.length - 1}
-              />
-            ))}
+        : groupsOf(shown).map(([from, to]) => (
+            <BlockGroup
+              key={from}
+              blocks={doc.blocks.slice(from, to)}
+              context={context}
+              open={streaming && to === doc.blocks.length ? to - 1 - from : -1}
+            />
+          ))}
       {hidden > 0 && !revealing && (
         <button type="button" className={styles.moreButton} onClick={() => setRevealing(true)}>
           나머지 내용 더 보기 ({Math.ceil(hidden / 1024).toLocaleString('ko-KR')}KB)

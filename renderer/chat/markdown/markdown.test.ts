@@ -256,4 +256,19 @@ describe('prefix of a long text', () => {
   ])('%s', (_name, text, limit, expected) => {
     expect(prefixEnd(text, limit)).toBe(expected);
   });
+
+  it.each([
+    ['inside a fence', 8],
+    ['after it', 20],
+    ['inside a long line that ends later', 60],
+  ])('cuts a streamed text %s as it cuts each of its states alone', (_name, limit) => {
+    const full = `aa\n\`\`\`\nx\n\`\`\`\nbb\n${'line\n'.repeat(8)}${'x'.repeat(3000)}\nend\n\`\`\`\ncode`;
+    const states = Array.from({ length: full.length }, (_, i) => full.slice(0, i + 1));
+    const streamed = states.map((text) => prefixEnd(text, limit));
+    const alone = states.map((text) => {
+      prefixEnd('a text of one line', 1);
+      return prefixEnd(text, limit);
+    });
+    expect(streamed).toEqual(alone);
+  });
 });

@@ -31,25 +31,39 @@ function openFenceAt(text: string, end: number): string | null {
   return marker;
 }
 
+// The last cut found inside its text, and that text up to it: a streamed answer past the limit
+// asks again on every update, and while it keeps that beginning the cut stays where it was.
+let kept: { limit: number; cut: number; prefix: string } | null = null;
+
 /** Where to cut `text` to show about `limit` characters: the whole text when it is not longer. */
 export function prefixEnd(text: string, limit: number): number {
   if (text.length <= limit) return text.length;
+  if (kept !== null && kept.limit === limit && text.length > kept.cut && text.startsWith(kept.prefix)) return kept.cut;
+  const { cut, settled } = findPrefixEnd(text, limit);
+  kept = settled ? { limit, cut, prefix: text.slice(0, cut) } : null;
+  return cut;
+}
+
+/** The cut, and whether the text before it alone decides it (it ends a line the text goes on after). */
+function findPrefixEnd(text: string, limit: number): { cut: number; settled: boolean } {
   let cut: number;
   const lineEnd = text.indexOf('\n', limit);
   if (lineEnd >= 0 && lineEnd - limit < 4096) cut = lineEnd + 1;
   else {
     // One very long line is cut where it is, outside a surrogate pair.
     const code = text.charCodeAt(limit - 1);
-    return code >= 0xd800 && code <= 0xdbff ? limit + 1 : limit;
+    return { cut: code >= 0xd800 && code <= 0xdbff ? limit + 1 : limit, settled: false };
   }
   const marker = openFenceAt(text, cut);
-  if (!marker) return cut;
+  if (!marker) return { cut, settled: cut < text.length };
   let at = cut;
   while (at < text.length) {
     const next = text.indexOf('\n', at);
     const end = next < 0 ? text.length : next;
-    if (fenceCloses(text.slice(at, end), marker)) return Math.min(text.length, end + 1);
+    if (fenceCloses(text.slice(at, end), marker)) {
+      return { cut: Math.min(text.length, end + 1), settled: next >= 0 && end + 1 < text.length };
+    }
     at = end + 1;
   }
-  return text.length;
+  return { cut: text.length, settled: false };
 }

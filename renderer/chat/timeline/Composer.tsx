@@ -103,11 +103,17 @@ function ComposerView(props: ComposerProps) {
     return () => g.dispose();
   }, []);
 
+  // The field grows with its text up to 8 lines. Text added at the end never makes it
+  // shorter: then it is measured as it stands, and its height changes only when it must, so
+  // a keystroke does not lay out the timeline above it again (a streamed answer's, too).
+  const sized = useRef<string | null>(null);
   useLayoutEffect(() => {
     const el = input.current;
     if (!el) return;
-    el.style.height = 'auto';
-    el.style.height = `${Math.min(192, Math.max(24, el.scrollHeight))}px`;
+    if (sized.current === null || !text.startsWith(sized.current)) el.style.height = 'auto';
+    sized.current = text;
+    const height = `${Math.min(192, Math.max(24, el.scrollHeight))}px`;
+    if (el.style.height !== height) el.style.height = height;
   }, [text]);
 
   const options = useMemo(

@@ -12,11 +12,14 @@ import {
   commandLine,
   commandScrollTarget,
   lastCommandAbove,
+  rowsKeeper,
   type ShownMessage,
 } from './messageRules';
 import styles from './timeline.module.css';
 
 const FOLLOW_DISTANCE = 80;
+// A scroll this soon after the user's or the app's move counts as that move (smooth scrolls included).
+const MOVE_WINDOW_MS = 1000;
 
 export interface TimelineProps {
   conversationId: string;
@@ -62,7 +65,12 @@ export function Timeline(props: TimelineProps) {
   const lastScrolledRoom = useRef<string | null>(null);
   const frame = useRef(0);
 
-  const keys = useMemo(() => shown.map((s) => s.id), [shown]);
+  // A streamed answer replaces one message many times a second: while the rows stay the same
+  // (ids and sides), the keys and the command rows stay the same arrays, and the windowing
+  // does not read 10,000 rows again.
+  const [keepRows] = useState(() => rowsKeeper<ShownMessage>());
+  const rows = useMemo(() => keepRows(shown), [keepRows, shown]);
+  const keys = useMemo(() => rows.map((s) => s.id), [rows]);
   const {
     scrollerRef: scroller,
     listRef: list,
@@ -87,10 +95,10 @@ export function Timeline(props: TimelineProps) {
   // The sticky command bar follows the scroll position (updated once per frame); the rows
   // holding commands are collected again only when the rows change.
   const commandRows = useMemo(() => {
-    const rows: number[] = [];
-    if (agentRoom) for (let i = 0; i < shown.length; i += 1) if (!shown[i].agentSide) rows.push(i);
-    return rows;
-  }, [agentRoom, shown]);
+    const found: number[] = [];
+    if (agentRoom) for (let i = 0; i < rows.length; i += 1) if (!rows[i].agentSide) found.push(i);
+    return found;
+  }, [agentRoom, rows]);
   const command = useMemo(() => {
     // The strip above the scroller is the bar's own: a command counts once it leaves the scroller's top.
     const index = lastCommandAbove(commandRows, offsets, view.listTop, view.top, 0);
@@ -101,10 +109,22 @@ export function Timeline(props: TimelineProps) {
 
   const commandText = useMemo(() => (command ? commandLine(command.text) : ''), [command]);
 
+  // Only a move up by the user (wheel, touch, keys, the scroll bar) or by the app (find, the
+  // command bar) leaves the bottom. Moves of the layout's own do not: a streamed answer grows, and
+  // with it the estimated height of the rows not drawn, or that estimate shrinks and the scroller
+  // clamps its position, all between the move to the bottom and its scroll event.
+  const lastTop = useRef(0);
+  const movedAt = useRef(-Infinity);
+  const moving = () => {
+    movedAt.current = performance.now();
+  };
   const onScroll = () => {
     const el = scroller.current;
     if (!el) return;
-    following.current = el.scrollHeight - el.scrollTop - el.clientHeight < FOLLOW_DISTANCE;
+    const movedUp = el.scrollTop < lastTop.current && performance.now() - movedAt.current < MOVE_WINDOW_MS;
+    lastTop.current = el.scrollTop;
+    following.current =
+      el.scrollHeight - el.scrollTop - el.clientHeight < FOLLOW_DISTANCE || (following.current && !movedUp);
     const left = following.current ? null : { room: conversationId, signal: props.followSignal };
     setUnpinned((u) => (left === null ? null : u?.room === left.room && u.signal === left.signal ? u : left));
     // A scroll since (the find bar's jump to an older row) wins over a pending move to the bottom.
@@ -166,15 +186,18 @@ export function Timeline(props: TimelineProps) {
     const settling = !fresh && performance.now() - revealed.current.at < REVEAL_SETTLE_MS;
     if (index >= 0 && (fresh || settling)) {
       if (currentRow) {
+        moving();
         if (current) scrollRangeIntoView(current, el);
         else currentRow.scrollIntoView({ block: 'center' });
         if (fresh) revealed.current = { seq: find.seq, at: performance.now() };
       } else if (fresh) {
+        moving();
         scrollToIndex(index, 1 / 3);
       }
     }
     paintMatches(current, others, findLayer.current);
-  }, [find, keys, start, end, scroller, scrollToIndex]);
+    // `shown` as well: a streamed answer's new text may hold matches.
+  }, [find, keys, shown, start, end, scroller, scrollToIndex]);
   useEffect(() => () => clearMatches(null), []);
 
   // A follower stays at the bottom when the room kept for floating cards grows or shrinks.
@@ -191,15 +214,21 @@ export function Timeline(props: TimelineProps) {
 
   // A streamed answer is announced when it starts and when it is done, not token by token.
   const [announced, setAnnounced] = useState<{ room: string; text: string; count: number } | null>(null);
-  const answers = useRef<{ room: string; seen: Map<string, boolean>; ready: boolean } | null>(null);
+  const answers = useRef<{
+    room: string;
+    seen: Map<string, boolean>;
+    ready: boolean;
+    read: readonly ShownMessage[];
+  } | null>(null);
   useEffect(() => {
     if (answers.current?.room !== conversationId)
-      answers.current = { room: conversationId, seen: new Map(), ready: false };
+      answers.current = { room: conversationId, seen: new Map(), ready: false, read: [] };
     if (props.isLoadingHistory) return;
     const state = answers.current;
     // What the loaded history already holds is not news.
-    const text = answerAnnouncement(state.seen, shown, state.ready);
+    const text = answerAnnouncement(state.seen, shown, state.ready, state.read);
     state.ready = true;
+    state.read = shown;
     if (text) setAnnounced((a) => ({ room: conversationId, text, count: (a?.count ?? 0) + 1 }));
   }, [conversationId, shown, props.isLoadingHistory]);
 
@@ -217,9 +246,10 @@ export function Timeline(props: TimelineProps) {
               className={styles.commandBar}
               title={command.text}
               data-command-bar
-              onClick={() =>
-                scroller.current?.scrollTo({ top: commandScrollTarget(command.top, 0), behavior: 'smooth' })
-              }
+              onClick={() => {
+                moving();
+                scroller.current?.scrollTo({ top: commandScrollTarget(command.top, 0), behavior: 'smooth' });
+              }}
             >
               <span className={styles.commandLabel}>명령</span>
               <span className={styles.commandText}>{commandText}</span>
@@ -234,6 +264,11 @@ export function Timeline(props: TimelineProps) {
         ref={scroller}
         className={styles.scroller}
         onScroll={onScroll}
+        onWheel={moving}
+        onTouchMove={moving}
+        onKeyDown={moving}
+        onPointerDown={moving}
+        onPointerMove={(event) => event.buttons !== 0 && moving()}
         role="log"
         aria-label="대화 내용"
         // Answers stream token by token: the region above announces them instead.

@@ -84,10 +84,27 @@ export type ShownReader = (
  * entries and their drawn rows are not re-drawn.
  */
 export function createShownReader(): ShownReader {
-  let last: { messages: readonly ChatMessage[]; key: string; entries: (Shown | undefined)[] } | null = null;
+  let last: {
+    messages: readonly ChatMessage[];
+    key: string;
+    entries: (Shown | undefined)[];
+    /** Nothing was hidden: `entries` is the list read. */
+    whole: boolean;
+  } | null = null;
   return (messages, blocked, userId, agentRoom) => {
     const key = shownKey(userId, agentRoom);
     const before = last !== null && last.key === key ? last : null;
+    if (blocked.size === 0 && before?.whole) {
+      // The live path: a copy of the entries read before, with the replaced or added messages read anew.
+      const entries = before.entries.slice(0, messages.length);
+      for (let i = 0; i < messages.length; i += 1) {
+        if (i >= before.messages.length || messages[i] !== before.messages[i]) {
+          entries[i] = toShown(messages[i], userId, agentRoom);
+        }
+      }
+      last = { messages, key, entries, whole: true };
+      return entries as Shown[];
+    }
     const entries = new Array<Shown | undefined>(messages.length);
     const out: ShownMessage[] = [];
     for (let i = 0; i < messages.length; i += 1) {
@@ -98,7 +115,7 @@ export function createShownReader(): ShownReader {
       entries[i] = shown;
       out.push(shown);
     }
-    last = { messages, key, entries };
+    last = { messages, key, entries, whole: out.length === messages.length };
     return out;
   };
 }
@@ -111,6 +128,32 @@ export function shownMessages(
   agentRoom: boolean,
 ): ShownMessage[] {
   return createShownReader()(messages, blocked, userId, agentRoom);
+}
+
+/**
+ * Whether two reads of a list show the same rows: the same messages in the same places,
+ * each on the same side, whatever their texts and states.
+ */
+export function sameRows(
+  before: readonly Pick<ShownMessage, 'id' | 'agentSide'>[],
+  after: readonly Pick<ShownMessage, 'id' | 'agentSide'>[],
+): boolean {
+  if (before.length !== after.length) return false;
+  for (let i = 0; i < after.length; i += 1) {
+    const a = before[i];
+    const b = after[i];
+    if (a !== b && (a.id !== b.id || a.agentSide !== b.agentSide)) return false;
+  }
+  return true;
+}
+
+/** Gives back the list it gave before for as long as the rows stay the same (`sameRows`). */
+export function rowsKeeper<T extends Pick<ShownMessage, 'id' | 'agentSide'>>(): (list: readonly T[]) => readonly T[] {
+  let kept: readonly T[] | null = null;
+  return (list) => {
+    if (kept === null || (kept !== list && !sameRows(kept, list))) kept = list;
+    return kept;
+  };
 }
 
 /** The last agent message still being written, if any. */
@@ -180,15 +223,19 @@ export const ANSWER_FINISHED = '바네가 답을 마쳤어요.';
  * when it completes; never while it streams. `seen` maps the ids already met to
  * whether they were still in progress, and is updated in place. Messages present
  * at the first look (`primed` false) are taken as they are, without a word.
+ * `read` is the list of the call before with the same `seen`: an entry still in its
+ * place there was met as it is, and is passed over.
  */
-export function answerAnnouncement(
+export function answerAnnouncement<T extends Pick<ShownMessage, 'id' | 'agentSide' | 'inProgress'>>(
   seen: Map<string, boolean>,
-  shown: readonly Pick<ShownMessage, 'id' | 'agentSide' | 'inProgress'>[],
+  shown: readonly T[],
   primed: boolean,
+  read: readonly T[] = [],
 ): string | null {
   let said: string | null = null;
-  for (const s of shown) {
-    if (!s.agentSide) continue;
+  for (let i = 0; i < shown.length; i += 1) {
+    const s = shown[i];
+    if (s === read[i] || !s.agentSide) continue;
     const before = seen.get(s.id);
     seen.set(s.id, s.inProgress);
     if (!primed) continue;

@@ -22,6 +22,7 @@ import {
   messageTime,
   progressStatusLine,
   respondingMessage,
+  rowsKeeper,
   shownMessages,
 } from './messageRules';
 
@@ -151,6 +152,22 @@ describe('messages', () => {
     // Another reader (another user) and a blocked sender change what is shown.
     expect(read(list, new Set(), 'other', true)[2].isOwn).toBe(true);
     expect(read(list, new Set(['other']), 'me', true).map((s) => s.id)).toEqual(['1', '2']);
+    // Unblocked again, then a shorter list (a reload): every message is there, none from an older read.
+    const all = read(list, new Set(), 'me', true);
+    expect(all.map((s) => s.id)).toEqual(['1', '2', '3']);
+    const shorter = read([list[0], edited], new Set(), 'me', true);
+    expect([shorter.length, shorter[0], shorter[1].content]).toEqual([2, all[0], 'ab']);
+  });
+
+  it('keeps the rows while only texts and states change', () => {
+    const row = (id: string, agentSide = true) => ({ id, agentSide });
+    const first = [row('1', false), row('2')];
+    const keep = rowsKeeper<{ id: string; agentSide: boolean }>();
+    expect(keep(first)).toBe(first);
+    expect(keep([first[0], row('2')])).toBe(first);
+    for (const changed of [[row('1', false)], [row('1', false), row('3')], [row('1'), row('2')]]) {
+      expect(keep(changed), JSON.stringify(changed)).toBe(changed);
+    }
   });
 
   it.each([
@@ -217,5 +234,29 @@ describe('answer announcements', () => {
     expect(
       answerAnnouncement(seen, [answer('b', false), { id: 'c', agentSide: false, inProgress: true }], true),
     ).toBeNull();
+  });
+
+  it('says the same when it passes over the entries met in the read before', () => {
+    const old = answer('old', false);
+    const mine = { id: 'q', agentSide: false, inProgress: false };
+    const first = answer('a', true);
+    const lists = [
+      [old, mine],
+      [old, mine, first],
+      [old, mine, answer('a', true)],
+      [old, mine, answer('a', false)],
+      [old, mine, answer('a', false), answer('b', true)],
+      // Older messages loaded: everything moves.
+      [answer('older', false), old, mine, answer('a', false), answer('b', false)],
+    ];
+    const whole = new Map<string, boolean>();
+    const passing = new Map<string, boolean>();
+    let read: (typeof lists)[number] = [];
+    lists.forEach((list, i) => {
+      const expected = answerAnnouncement(whole, list, i > 0);
+      expect(answerAnnouncement(passing, list, i > 0, read), `list ${i}`).toBe(expected);
+      read = list;
+    });
+    expect(passing).toEqual(whole);
   });
 });

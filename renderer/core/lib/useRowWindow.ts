@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { OVERSCAN_PX, WINDOW_FROM, rowOffsets, scrollTargetFor, visibleRange, type UnmeasuredRow } from './windowing';
+import { OVERSCAN_PX, OffsetTable, WINDOW_FROM, scrollTargetFor, visibleRange, type UnmeasuredRow } from './windowing';
 
 export interface RowWindowOptions {
   /** One stable key per row, in list order. */
@@ -82,7 +82,7 @@ export function useRowWindow<S extends HTMLElement = HTMLDivElement, L extends H
   }, [onScroll, windowed]);
 
   // Measured heights by row key; `measured` counts their changes so the offsets are read again.
-  const [heights] = useState(() => new Map<string, number>());
+  const [heights] = useState(() => new OffsetTable());
   const [measured, setMeasured] = useState(0);
   const [elements] = useState(() => new Map<Element, string>());
   const observer = useRef<ResizeObserver | null>(null);
@@ -97,10 +97,7 @@ export function useRowWindow<S extends HTMLElement = HTMLDivElement, L extends H
         const key = elements.get(entry.target);
         if (key === undefined) continue;
         const height = Math.round(entry.borderBoxSize?.[0]?.blockSize ?? entry.contentRect.height);
-        if (heights.get(key) !== height) {
-          heights.set(key, height);
-          changed = true;
-        }
+        if (heights.setHeight(key, height)) changed = true;
       }
       // The list re-lays out once per frame at most.
       if (changed && pending === 0) {
@@ -144,7 +141,7 @@ export function useRowWindow<S extends HTMLElement = HTMLDivElement, L extends H
   );
 
   const offsets = useMemo(
-    () => rowOffsets(keys, heights, estimate, unmeasured),
+    () => heights.read(keys, estimate, unmeasured),
     // eslint-disable-next-line react-hooks/exhaustive-deps -- read again when a row's height changes
     [keys, heights, estimate, unmeasured, measured],
   );

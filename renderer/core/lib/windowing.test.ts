@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { rowOffsets, scrollTargetFor, visibleRange, WINDOW_FROM } from './windowing';
+import { OffsetTable, rowOffsets, scrollTargetFor, visibleRange, WINDOW_FROM, type UnmeasuredRow } from './windowing';
 
 describe('windowing', () => {
   const keys = Array.from({ length: 10_000 }, (_, i) => `m${i}`);
@@ -40,6 +40,15 @@ describe('windowing', () => {
     expect(visibleRange(offsets, 10_000_000, 600, 0).end).toBe(keys.length);
   });
 
+  it('counts a very long row (a long answer) in the mean as at most 20 estimates', () => {
+    const heights = new Map([['m9999', 60_000]]);
+    for (let i = 9980; i < 9999; i += 1) heights.set(`m${i}`, 100);
+    const offsets = rowOffsets(keys, heights, 120);
+    // 19 rows of 100 and the long one as 2,400: 215 for each row not measured.
+    expect(offsets[1]).toBe(215);
+    expect(offsets[keys.length]).toBe(9980 * 215 + 1900 + 60_000);
+  });
+
   it('counts unmeasured rows as the estimate when one expanded row would skew the mean', () => {
     const cards = keys.slice(0, 500);
     const offsets = rowOffsets(cards, new Map([['m3', 461]]), 61, 'estimate');
@@ -50,6 +59,41 @@ describe('windowing', () => {
     const { start } = visibleRange(offsets, 3 * 61 + 461 + 100 * 61, 600, 0);
     expect(start).toBe(104);
   });
+
+  it.each<UnmeasuredRow>(['mean', 'estimate'])(
+    'kept offsets (%s) equal a full read after every change of heights or rows',
+    (unmeasured) => {
+      const table = new OffsetTable();
+      const measured = new Map<string, number>();
+      const room = (name: string, count: number) => Array.from({ length: count }, (_, i) => `${name}${i}`);
+      let list = room('a', 500);
+      const steps: [string, () => void][] = [
+        ['nothing measured', () => {}],
+        ['rows at the end measured', () => list.slice(-20).forEach((k, i) => measured.set(k, 80 + i))],
+        ['the last row grows', () => measured.set(list[list.length - 1], 4000)],
+        ['it grows again', () => measured.set(list[list.length - 1], 9000)],
+        ['a row is appended', () => (list = [...list, 'new'])],
+        ['the appended row is measured', () => measured.set('new', 120)],
+        ['a row not listed is measured', () => measured.set('elsewhere', 5000)],
+        ['older rows come first', () => (list = [...room('old', 50), ...list])],
+        ['another room opens', () => (list = room('b', 300))],
+        ['its rows are measured', () => list.slice(0, 30).forEach((k) => measured.set(k, 61))],
+        ['the first room again', () => (list = room('a', 500))],
+        ['a long answer among its rows', () => list.slice(0, 10).forEach((k, i) => measured.set(k, i * 1000))],
+      ];
+      for (const [step, change] of steps) {
+        change();
+        for (const [key, height] of measured) table.setHeight(key, height);
+        const listed = new Map([...measured].filter(([key]) => list.includes(key)));
+        expect(Array.from(table.read(list, 100, unmeasured)), step).toEqual(
+          Array.from(rowOffsets(list, listed, 100, unmeasured)),
+        );
+        // Heights of rows no longer listed are let go once the list changes otherwise than at its end.
+        if (step === 'another room opens')
+          for (const key of [...measured.keys()]) if (!list.includes(key)) measured.delete(key);
+      }
+    },
+  );
 
   it.each([
     // row top, row bottom, scroll top, view height, align, target

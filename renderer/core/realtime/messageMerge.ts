@@ -29,13 +29,15 @@ export function applyUpdate(list: ChatMessage[], update: LiveUpdate): ChatMessag
     next.push(message);
     return next;
   }
-  let next: ChatMessage[] | null = null;
+  // Ids are unique in a list (a new message already there is dropped above): the search
+  // ends at the message, which for a streamed answer is the last one.
   for (let i = list.length - 1; i >= 0; i -= 1) {
     if (list[i].id !== update.id) continue;
-    next ??= list.slice();
+    const next = list.slice();
     next[i] = { ...list[i], content: update.content as string, isProgress: update.isProgress as boolean };
+    return next;
   }
-  return next ?? list;
+  return list;
 }
 
 export function applyUpdates(list: ChatMessage[], updates: readonly LiveUpdate[]): ChatMessage[] {

@@ -252,6 +252,71 @@ describe('agent answers', () => {
       .waitFor();
   });
 
+  it('keeps a long answer drawn and followed to the bottom while it streams into a long room', async () => {
+    const page = await signedIn(
+      { selectedChatId: 'c-hana' },
+      {
+        beforeLoad: async (p) => {
+          await p.route('**/api/conversations/c-hana/messages?*', (route) =>
+            route.fulfill({
+              json: Array.from({ length: 3000 }, (_, i) => ({
+                id: `long-${i}`,
+                conversationId: 'c-hana',
+                senderId: i % 2 ? 'ai-vane' : h.service.demo.id,
+                content: i % 2 ? `답 ${i}\n\n- 항목` : `질문 ${i}`,
+                createdAt: new Date(Date.UTC(2026, 0, 1, 0, 0, i)).toISOString(),
+                isProgress: false,
+              })),
+            }),
+          );
+        },
+      },
+    );
+    await page.locator('[data-message-id="long-2999"]').waitFor();
+    // Every time the answer's row leaves the drawn rows.
+    await page.evaluate(() => {
+      const w = window as unknown as { dropped: number };
+      w.dropped = 0;
+      new MutationObserver((records) => {
+        for (const r of records)
+          for (const node of r.removedNodes)
+            if ((node as Element).getAttribute?.('data-row-key') === 'long-answer') w.dropped += 1;
+      }).observe(document.querySelector('[data-timeline]')!, { childList: true, subtree: true });
+    });
+    const answer = { id: 'long-answer', conversationId: 'c-hana', senderId: 'ai-vane' };
+    // Sent again until the page shows it (it keeps one): the page may still be joining the room.
+    await until(
+      () => {
+        h.service.hooks.emitToRoom('c-hana', 'new_message', { ...answer, content: '', isProgress: true });
+        return page.locator('[data-message-id="long-answer"]').count();
+      },
+      (count) => count > 0,
+      'the answer shown',
+    );
+    // Each update is drawn before the next is sent: the answer grows by a few lines at a time.
+    let content = '';
+    for (let k = 1; k <= 40; k++) {
+      content += `${k}번째 문단이에요. 답이 길어지는 동안에도 화면은 맨 아래를 따라가요.\n\n`;
+      h.service.hooks.emitToRoom('c-hana', 'update_message', { id: answer.id, content, isProgress: k < 40 });
+      // Drawn, or its row gone from the drawn rows (which fails below).
+      await page.waitForFunction(
+        (count) =>
+          (window as unknown as { dropped: number }).dropped > 0 ||
+          document.querySelectorAll('[data-message-id="long-answer"] p').length >= count,
+        k,
+      );
+    }
+    assert.equal(
+      await page.evaluate(() => (window as unknown as { dropped: number }).dropped),
+      0,
+      'the streamed answer stays drawn',
+    );
+    await page.locator('[data-message-id="long-answer"]').getByText('40번째 문단이에요.', { exact: false }).waitFor();
+    const timeline = page.locator('[data-timeline]');
+    const fromBottom = () => timeline.evaluate((el) => Math.round(el.scrollHeight - el.scrollTop - el.clientHeight));
+    await until(fromBottom, (d) => d < 80, 'the timeline at its bottom');
+  });
+
   it('stops an answer with Esc', async () => {
     const page = await signedIn({ selectedChatId: 'c-hana' });
     const release = h.service.hooks.holdAgent();
