@@ -113,6 +113,7 @@ async function main() {
     const fresh = () => ({ pssLow: Infinity, pssHigh: 0, ussLow: Infinity, ussHigh: 0 });
     let envelope = fresh();
     let lastRead = 0;
+    let fullSeen = 0;
     const readTree = () => {
       const memory = treeMemory(app.pid);
       const pss = [...memory.pss.values()].reduce((a, b) => a + b, 0);
@@ -146,10 +147,13 @@ async function main() {
       const heapText = heap
         ? `${heap.afterMiB.toFixed(1)} MiB (after full ${heap.lastFullMiB?.toFixed(1) ?? '-'}, ${heap.collections} collections)`
         : '-';
+      // Removed elements die only in a full collection: the count means most right after one.
+      const fullSince = (heap?.fullCollections ?? 0) - fullSeen;
+      fullSeen = heap?.fullCollections ?? 0;
       const line =
         `${String(at.toFixed(0)).padStart(3)} min  PSS ${pss.toFixed(0)} MiB (${period.pssLow.toFixed(0)}–` +
         `${period.pssHigh.toFixed(0)})  USS ${memory.uss.toFixed(0)} MiB (${period.ussLow.toFixed(0)}–` +
-        `${period.ussHigh.toFixed(0)})  JS heap ${heapText}  elements ${page.elements}  detached ${page.detached}  ` +
+        `${period.ussHigh.toFixed(0)})  JS heap ${heapText}  elements ${page.elements}  detached ${page.detached} (${fullSince} full collections since the last sample)  ` +
         `stalls>50ms ${page.stalls} (longest ${page.longest.toFixed(0)} ms, ${page.frames} frames seen)` +
         `  [${kinds}]${others ? `  (${others} other web-engine processes)` : ''}`;
       samples.push(line);
