@@ -7,15 +7,25 @@
 //   SOAK_EVERY_MINUTES  sampling period (5; 1 for sessions under 30 minutes)
 //   SOAK_IDLE_MINUTES   after the load, the app left alone this long (0), sampled every half minute: memory
 //                       that comes back then was the engine's collection high-water mark, not something kept
+//   SOAK_LOAD           the kinds of load to run, comma-separated (all: switches,answers,activity,approvals,
+//                       knowledge; activity steps come with answers), to find which one the memory follows
+//   SOAK_DETACHED=0     no watch on removed elements (the watch gives each removed element a script wrapper)
+//   SOAK_APP_LOG        a file to write the app's output to (the page's console and the engine's collector log)
 //
-// Each sample: PSS and USS of the app's whole process tree (and per process kind), the page's DOM element
+// Each sample: PSS and USS of the app's whole process tree (and per process kind; in brackets the lowest and
+// highest reading since the last sample, read every few seconds: a collector's memory is a sawtooth, its floor is
+// what stays after collections and its peak the high-water mark), the page's DOM element
 // count, removed elements still alive (held by a WeakRef: detached nodes the page keeps), and the longest
-// main-thread stall outside room opens (a frame gap: this engine reports no long tasks of its own).
+// main-thread stall outside room opens (a frame gap: this engine reports no long tasks of its own), and the
+// JS heap: the engine exposes no heap figure to the page, so its collector log (JSC_logGC, asked for in the app's
+// environment here only) is read for the heap's size after its latest collection, per engine heap.
 import { startDevService } from '../../../devservice/src/index.ts';
 import { DesktopApp, makeHome } from '../lib/app.ts';
 import { waitFor } from '../lib/ports.ts';
 import { otherEngineProcesses, treeMemory } from '../lib/procmem.ts';
 import { createSoakRooms, streamSoakAnswer } from '../lib/soak_load.ts';
+import fs from 'node:fs';
+import { CollectorLog } from '../lib/collector_log.ts';
 
 const minutes = Number(process.env.SOAK_MINUTES ?? 60);
 const idleMinutes = Number(process.env.SOAK_IDLE_MINUTES ?? 0);
@@ -28,14 +38,19 @@ const LOAD = {
   approvals: Math.round(100 * scale),
   knowledge: Math.round(50 * scale),
 };
+const kinds = new Set((process.env.SOAK_LOAD ?? Object.keys(LOAD).join(',')).split(','));
+for (const kind of Object.keys(LOAD) as (keyof typeof LOAD)[]) if (!kinds.has(kind)) LOAD[kind] = 0;
 const ROOMS = 200;
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+// How often the tree's memory is read between samples.
+const TRACK_MS = 5000;
 
 // Installed in the page: element counts, removed elements kept alive, frame gaps outside room opens.
 const PAGE_PROBE = `
+  const WATCH_REMOVED = ${process.env.SOAK_DETACHED !== '0'};
   if (!window.__soak) {
     const soak = (window.__soak = { removed: [], longest: 0, stalls: 0, frames: 0, openedAt: -1e9 });
-    new MutationObserver((records) => {
+    if (WATCH_REMOVED) new MutationObserver((records) => {
       for (const r of records) for (const n of r.removedNodes) if (n.nodeType === 1) soak.removed.push(new WeakRef(n));
       if (soak.removed.length > 50000) soak.removed = soak.removed.filter((w) => { const n = w.deref(); return n && !n.isConnected; });
     }).observe(document.body, { childList: true, subtree: true });
@@ -62,7 +77,8 @@ async function main() {
   const service = await startDevService({ port: 0, testHooks: true, agentDelayMs: 50 });
   const { rooms } = await createSoakRooms(service, ROOMS);
 
-  const app = await DesktopApp.launch(makeHome('soak'));
+  const app = await DesktopApp.launch(makeHome('soak'), { env: { JSC_logGC: '1' } });
+  const collector = new CollectorLog();
   const samples: string[] = [];
   try {
     await app.reloadWith({ apiUrl: `${service.url}/api`, selectedChatId: rooms[0].id });
@@ -94,6 +110,26 @@ async function main() {
       open = room.id;
     };
 
+    const fresh = () => ({ pssLow: Infinity, pssHigh: 0, ussLow: Infinity, ussHigh: 0 });
+    let envelope = fresh();
+    let lastRead = 0;
+    let fullSeen = 0;
+    const readTree = () => {
+      const memory = treeMemory(app.pid);
+      const pss = [...memory.pss.values()].reduce((a, b) => a + b, 0);
+      envelope = {
+        pssLow: Math.min(envelope.pssLow, pss),
+        pssHigh: Math.max(envelope.pssHigh, pss),
+        ussLow: Math.min(envelope.ussLow, memory.uss),
+        ussHigh: Math.max(envelope.ussHigh, memory.uss),
+      };
+      lastRead = Date.now();
+      return { memory, pss };
+    };
+    const track = () => {
+      if (Date.now() - lastRead >= TRACK_MS) readTree();
+    };
+
     const sample = async (at: number) => {
       const page = await app.eval<{
         elements: number;
@@ -102,18 +138,35 @@ async function main() {
         stalls: number;
         frames: number;
       }>(SAMPLE);
-      const memory = treeMemory(app.pid);
-      const pss = [...memory.pss.values()].reduce((a, b) => a + b, 0);
+      const { memory, pss } = readTree();
+      const period = envelope;
+      envelope = fresh();
       const kinds = [...memory.pss].map(([k, v]) => `${k} ${v.toFixed(0)}`).join(', ');
       const others = otherEngineProcesses([app.pid]).length;
+      const heap = collector.read(app.consoleText());
+      const heapText = heap
+        ? `${heap.afterMiB.toFixed(1)} MiB (after full ${heap.lastFullMiB?.toFixed(1) ?? '-'}, ${heap.collections} collections)`
+        : '-';
+      // Removed elements die only in a full collection: the count means most right after one.
+      const fullSince = (heap?.fullCollections ?? 0) - fullSeen;
+      fullSeen = heap?.fullCollections ?? 0;
       const line =
-        `${String(at.toFixed(0)).padStart(3)} min  PSS ${pss.toFixed(1)} MiB  USS ${memory.uss.toFixed(1)} MiB  ` +
-        `elements ${page.elements}  detached ${page.detached}  ` +
+        `${String(at.toFixed(0)).padStart(3)} min  PSS ${pss.toFixed(0)} MiB (${period.pssLow.toFixed(0)}–` +
+        `${period.pssHigh.toFixed(0)})  USS ${memory.uss.toFixed(0)} MiB (${period.ussLow.toFixed(0)}–` +
+        `${period.ussHigh.toFixed(0)})  JS heap ${heapText}  elements ${page.elements}  detached ${page.detached} (${fullSince} full collections since the last sample)  ` +
         `stalls>50ms ${page.stalls} (longest ${page.longest.toFixed(0)} ms, ${page.frames} frames seen)` +
         `  [${kinds}]${others ? `  (${others} other web-engine processes)` : ''}`;
       samples.push(line);
       console.log(line);
-      return { pss, uss: memory.uss, elements: page.elements, detached: page.detached };
+      return {
+        pss,
+        uss: memory.uss,
+        pssFloor: period.pssLow,
+        ussFloor: period.ussLow,
+        elements: page.elements,
+        detached: page.detached,
+        heapFull: heap?.lastFullMiB,
+      };
     };
 
     // The load, spread evenly over the session: one step every `stepMs`.
@@ -173,6 +226,7 @@ async function main() {
           series.push(await sample((Date.now() - started) / 60_000));
           nextSample += every * 60_000;
         }
+        track();
         await sleep(Math.min(1000, Math.max(0, Math.min(due, end) - Date.now())));
       }
     }
@@ -187,12 +241,17 @@ async function main() {
     const perHalfHour = (a: number, b: number) => (((b - a) / a) * 100 * 30) / span;
     console.log(
       `growth after warm-up, per half hour: PSS ${perHalfHour(warm.pss, last.pss).toFixed(1)} %, ` +
-        `USS ${perHalfHour(warm.uss, last.uss).toFixed(1)} %` +
+        `USS ${perHalfHour(warm.uss, last.uss).toFixed(1)} %; of the floors between collections: PSS ` +
+        `${perHalfHour(warm.pssFloor, last.pssFloor).toFixed(1)} %, USS ${perHalfHour(warm.ussFloor, last.ussFloor).toFixed(1)} %` +
         `   (aim < 5 % per half hour)`,
     );
     console.log(
       `detached elements alive: ${warm.detached} after warm-up, ${last.detached} at the end   (aim: not growing); ` +
         `elements in the page ${warm.elements} / ${last.elements} (they follow the open room)`,
+    );
+    console.log(
+      `JS heap after a full collection: ${warm.heapFull?.toFixed(1) ?? '-'} MiB after warm-up, ` +
+        `${last.heapFull?.toFixed(1) ?? '-'} MiB at the end`,
     );
     if (idleMinutes > 0) {
       const idleStart = Date.now();
@@ -207,10 +266,8 @@ async function main() {
           `(${(((lowest.pss - last.pss) / last.pss) * 100).toFixed(1)} % against the end of the load)`,
       );
     }
-    console.log(
-      'the JS heap is not exposed by this engine: the page process\'s USS above ("WebKitWebProcess") holds it',
-    );
   } finally {
+    if (process.env.SOAK_APP_LOG) fs.writeFileSync(process.env.SOAK_APP_LOG, app.consoleText());
     await app.quit();
     await service.close();
   }
