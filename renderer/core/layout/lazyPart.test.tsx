@@ -1,4 +1,4 @@
-import { act } from 'react';
+import { act, useLayoutEffect } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { deferred } from '../testing';
@@ -32,6 +32,32 @@ afterEach(async () => {
 });
 
 describe('lazyPart', () => {
+  it('draws a part whose code arrives between its first drawing and its effects (a preload finishing)', async () => {
+    const load = deferred<typeof Greeting>();
+    const Part = lazyPart(() => load.promise, 'screen');
+    Part.preload();
+    // Outside act, as in the app: the passive effects run in a task of their own after the commit, and the
+    // layout effect below lets the code arrive in between.
+    (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = false;
+    try {
+      function ArrivesNow() {
+        useLayoutEffect(() => load.resolve(Greeting), []);
+        return null;
+      }
+      const host = document.body.appendChild(document.createElement('div'));
+      root = createRoot(host);
+      root.render(
+        <>
+          <ArrivesNow />
+          <Part name="바네" />
+        </>,
+      );
+      await vi.waitFor(() => expect(host.textContent).toBe('안녕 바네'), { timeout: 1000 });
+    } finally {
+      (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+    }
+  });
+
   it('holds the place while loading, shows the spinner only for a slow load, then draws with the props', async () => {
     vi.useFakeTimers();
     const load = deferred<typeof Greeting>();

@@ -44,7 +44,8 @@ export function lazyPart<P extends object>(load: () => Promise<ComponentType<P>>
     const [attempt, setAttempt] = useState(0);
     const guard = useLatestGuard();
     useEffect(() => {
-      if (loaded) return;
+      // Asked even when the code is here already: it may have arrived after this part was drawn as loading
+      // (a preload finishing between the drawing and this effect), and only this brings the drawing along.
       const ticket = guard.next();
       let retry: ReturnType<typeof setTimeout> | undefined;
       start().then(
