@@ -49,5 +49,22 @@ describe('useFloatingInsets', () => {
     panel.getBoundingClientRect = () => new DOMRect(width - 300, 0, 300, 500);
     document.body.appendChild(panel);
     await until(() => expect(rendered!.current.right).toBe(300));
+
+    // With a part to measure, a streamed answer's changes do not make it measure again (a layout each frame).
+    const measured = vi.spyOn(panel, 'getBoundingClientRect');
+    const answer = document.body.appendChild(document.createElement('article'));
+    for (let i = 0; i < 30; i++) {
+      answer.appendChild(document.createElement('p')).textContent = `줄 ${i}`;
+      await frame();
+    }
+    expect(measured).not.toHaveBeenCalled();
+    // A sheet arriving inside other content, or a part marked later, is measured for.
+    const sheet = document.createElement('div');
+    sheet.innerHTML = `<section ${KEEP_CLEAR_ATTRIBUTE}="side"></section>`;
+    answer.appendChild(sheet);
+    await until(() => expect(measured).toHaveBeenCalled());
+    measured.mockClear();
+    answer.setAttribute(KEEP_CLEAR_ATTRIBUTE, 'bottom');
+    await until(() => expect(measured).toHaveBeenCalled());
   });
 });

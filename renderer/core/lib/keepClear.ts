@@ -59,6 +59,18 @@ function measure(watch: (el: Element) => void): FloatingInsets {
   return floatingInsets(boxes, window.innerWidth, window.innerHeight);
 }
 
+const MARKED = `[${KEEP_CLEAR_ATTRIBUTE}]`;
+
+/** Whether a document change added or removed a marked part (a panel, a sheet, the composer). */
+function movesMarkedParts(records: readonly MutationRecord[]): boolean {
+  const touches = (nodes: NodeList) => {
+    for (const node of nodes)
+      if (node instanceof Element && (node.matches(MARKED) || node.querySelector(MARKED))) return true;
+    return false;
+  };
+  return records.some((r) => r.type === 'attributes' || touches(r.addedNodes) || touches(r.removedNodes));
+}
+
 const same = (a: FloatingInsets, b: FloatingInsets) =>
   Math.round(a.right) === Math.round(b.right) &&
   Math.round(a.bottom) === Math.round(b.bottom) &&
@@ -91,9 +103,15 @@ export function useFloatingInsets(active: boolean): FloatingInsets {
     };
     update();
     resize?.observe(document.documentElement);
-    // Panels, sheets and the composer come and go with the screens.
-    const changes = new MutationObserver(schedule);
-    changes.observe(document.body, { childList: true, subtree: true });
+    // Panels, sheets and the composer come and go with the screens; their sizes are watched above. Other
+    // document changes (a streamed answer's, many a second) move none of them and are not measured for.
+    const changes = new MutationObserver((records) => movesMarkedParts(records) && schedule());
+    changes.observe(document.body, {
+      childList: true,
+      subtree: true,
+      attributes: true,
+      attributeFilter: [KEEP_CLEAR_ATTRIBUTE],
+    });
     window.addEventListener('resize', schedule);
     return () => {
       if (frame) cancelAnimationFrame(frame);

@@ -84,8 +84,10 @@ export async function focusInHangul(surface: Surface, selector: string): Promise
     `(() => { const el = document.querySelector(${JSON.stringify(selector)}); return !!el && el.selectionStart === el.value.length && el.selectionEnd === el.value.length; })()`,
     'the caret at the end',
   );
-  const before = (await valueOf(surface, selector)) ?? '';
+  const original = (await valueOf(surface, selector)) ?? '';
   for (let attempt = 0; attempt < 3; attempt += 1) {
+    // A switch key the engine did not take yet reaches the field as a space: each probe starts from what is there.
+    const before = (await valueOf(surface, selector)) ?? '';
     typeKeys('r');
     const value = await waitFor(
       'the probe key',
@@ -98,7 +100,14 @@ export async function focusInHangul(surface: Surface, selector: string): Promise
     );
     pressKeys('BackSpace');
     await valueBecomes(surface, selector, before, 'the probe removed');
-    if (value === `${before}ㄱ`) return;
+    if (value === `${before}ㄱ`) {
+      // Stray spaces typed by earlier switch keys go again (Backspace is the engine's own only while composing).
+      if (before !== original && before.startsWith(original)) {
+        pressKeys(...Array.from({ length: before.length - original.length }, () => 'BackSpace'));
+        await valueBecomes(surface, selector, original, 'the field as it was');
+      }
+      return;
+    }
     pressKeys('shift+space');
   }
   assert.fail('the Hangul engine did not switch to Hangul mode');

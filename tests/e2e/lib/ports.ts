@@ -12,6 +12,7 @@ export async function freePort(): Promise<number> {
   });
 }
 
+// Polls until the probe gives a value: anything truthy but an empty list (a search that found nothing yet).
 export async function waitFor<T>(
   what: string,
   probe: () => Promise<T | undefined | null | false> | T | undefined | null | false,
@@ -23,7 +24,7 @@ export async function waitFor<T>(
   while (Date.now() < deadline) {
     try {
       const value = await probe();
-      if (value) return value;
+      if (value && !(Array.isArray(value) && value.length === 0)) return value;
     } catch (e) {
       lastError = e;
     }
