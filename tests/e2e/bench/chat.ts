@@ -7,7 +7,7 @@
 //   (g) the interface bundle's gzip size: every file, and what the login loads
 //   (t) typing while an answer streams in a room of 10,000 messages: keypress to the character painted (Latin and Hangul)
 //   (s) switching between rooms of a 1,000-room list: click to the room's latest message painted
-//   (a) a 128 KB answer streamed in 200 flushes: main-thread time per flush, long tasks
+//   (a) a 128 KB answer streamed in 200 flushes into a room of 10,000 messages: main-thread time per flush, long tasks
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -39,8 +39,10 @@ const line = (name: string, figure: string, aim: string) =>
 const sleep = (t: number) => new Promise((r) => setTimeout(r, t));
 
 // Times every real-time message the page receives: from the start of its
-// handler until a task posted right after it runs, which comes after the
-// render the handler scheduled. Only messages naming `event` are kept.
+// handler until a task posted right after it runs. In Chromium that task runs
+// before the render the handler scheduled (a task of its own, posted later):
+// the figure is the message's own task, its decoding and its handler.
+// Only messages naming `event` are kept.
 const probeScript = () => {
   const w = window as unknown as { __costs: Record<string, number[]> };
   w.__costs = {};
@@ -634,11 +636,16 @@ async function main() {
       await context.close();
     }
 
-    // (a) a 128 KB answer streamed in 200 flushes into an open room.
+    // (a) a 128 KB answer streamed in 200 flushes into an open room of 10,000 messages.
     if (ONLY.has('a')) {
+      const bigHistory = JSON.stringify(history('c-dal', 10_000, now));
       const { context, page } = await signedInPage(browser, service, { selectedChatId: 'c-dal' });
+      await page.route(/\/api\/conversations\/c-dal\/messages/, (route) =>
+        route.fulfill({ status: 200, contentType: 'application/json', body: bigHistory }),
+      );
       await page.goto(`${service.url}/`);
       await waitConnected(page);
+      await page.locator('[data-message-id="c-dal-m9999"]').waitFor({ timeout: 30_000 });
       await joinedRoom('c-dal');
       await page.evaluate(() => {
         const w = window as unknown as { __long: number[] };
