@@ -174,6 +174,23 @@ function history(room: string, count: number, now: number): Record<string, unkno
   });
 }
 
+/** Milliseconds of tasks run on the busiest renderer main thread of a trace of the `toplevel` category. */
+function mainThreadBusy(trace: Buffer): number {
+  type TraceEvent = { name: string; ph: string; pid: number; tid: number; dur?: number; args?: { name?: string } };
+  const events = (JSON.parse(trace.toString('utf8')) as { traceEvents: TraceEvent[] }).traceEvents;
+  const mains = new Set(
+    events.filter((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`),
+  );
+  const busy = new Map<string, number>();
+  for (const e of events) {
+    const thread = `${e.pid}:${e.tid}`;
+    if (e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && mains.has(thread)) {
+      busy.set(thread, (busy.get(thread) ?? 0) + (e.dur ?? 0) / 1000);
+    }
+  }
+  return Math.max(0, ...busy.values());
+}
+
 async function signIn(service: Awaited<ReturnType<typeof startDevService>>): Promise<string> {
   const login = await fetch(`${service.apiUrl}auth/login`, {
     method: 'POST',
@@ -657,7 +674,10 @@ async function main() {
       const profiler = process.env.BENCH_PROFILE ? await context.newCDPSession(page) : null;
       await profiler?.send('Profiler.enable');
       await profiler?.send('Profiler.start');
+      // Every task of the page's main thread meanwhile: the renders, layouts and paints the flushes cause too.
+      if (!profiler) await browser.startTracing(page, { categories: ['toplevel'] });
       await streamInto('c-dal', 'bench-stream', 128 * 1024, 200, 50);
+      const busy = profiler ? NaN : mainThreadBusy(await browser.stopTracing());
       if (profiler) {
         const { profile } = await profiler.send('Profiler.stop');
         fs.writeFileSync(`${process.env.BENCH_PROFILE}.stream.cpuprofile`, JSON.stringify(profile));
@@ -672,6 +692,11 @@ async function main() {
         `(a) 128 KB answer in 200 flushes, main thread per flush (${costs.length}): median, p95`,
         `${ms(pct(costs, 0.5))}, ${ms(pct(costs, 0.95))}`,
         'p95 ≤ 1 ms',
+      ]);
+      results.push([
+        '(a) main thread busy while it streamed, per flush (all tasks)',
+        ms(busy / 200),
+        'none: where the time goes',
       ]);
       results.push([
         '(a) longest task while it streamed',
