@@ -222,6 +222,7 @@ type RoomConversationProps = Omit<
   | 'shown'
   | 'isLoadingHistory'
   | 'respondingId'
+  | 'streamingTexts'
 > &
   Pick<ComposerProps, 'userId' | 'rooms' | 'startTyping' | 'stopTyping' | 'startMonitoring'> & {
     room: string;
@@ -241,10 +242,8 @@ type RoomConversationProps = Omit<
 function RoomConversation(props: RoomConversationProps) {
   const { room, agentRoom } = props;
   const { socket } = useSocket();
-  const { messages, sendMessage, isSending, isLoadingHistory, hasOlder, loadOlder } = useMessages(
-    room,
-    props.reloadKey,
-  );
+  const { messages, streamingTexts, holdWholeTexts, sendMessage, isSending, isLoadingHistory, hasOlder, loadOlder } =
+    useMessages(room, props.reloadKey);
   // Rows of unchanged messages keep their entries across live updates.
   const [readShown] = useState(createShownReader);
   const shown = useMemo(
@@ -272,17 +271,22 @@ function RoomConversation(props: RoomConversationProps) {
 
   const find = useRoomFind(room, shown);
   const { show: showFind } = find;
+  // While find is open, its search reads every text in the list, a streaming answer's too.
+  useEffect(() => {
+    if (!find.open) holdWholeTexts(false);
+  }, [find.open, holdWholeTexts]);
   useEffect(() => {
     if (!props.findEnabled) return;
     const onKey = (event: KeyboardEvent) => {
       if (!isFindKey(event)) return;
       event.preventDefault();
+      holdWholeTexts(true);
       showFind();
       document.querySelector<HTMLInputElement>('[data-find-bar] input')?.select();
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [props.findEnabled, showFind]);
+  }, [props.findEnabled, showFind, holdWholeTexts]);
 
   return (
     <>
@@ -299,6 +303,7 @@ function RoomConversation(props: RoomConversationProps) {
         find={find.target}
         agentRoom={props.agentRoom}
         shown={shown}
+        streamingTexts={streamingTexts}
         isLoadingHistory={isLoadingHistory}
         activity={activity}
         respondingId={respondingId}

@@ -139,7 +139,8 @@ export const MarkdownView = memo(function MarkdownView({
     () => holder.update(parsed === text.length ? text : text.slice(0, parsed)),
     [holder, text, parsed],
   );
-  const shown = visibleBlocks(doc.blocks, parts * NODES_PER_PART);
+  // A streamed text past what is shown keeps its document: nothing to count again.
+  const shown = useMemo(() => visibleBlocks(doc.blocks, parts * NODES_PER_PART), [doc, parts]);
   const hidden = text.length - (shown < doc.blocks.length ? doc.blocks[shown].start : parsed);
   const idPrefix = useId();
   // The context stays the same object when only the callback changes, so

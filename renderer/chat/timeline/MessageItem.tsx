@@ -1,6 +1,7 @@
 import { CheckCheck, Flag, User } from 'lucide-react';
 import { memo, useMemo, useState } from 'react';
 import { VaneAvatar } from '../../core/glyph/VaneAvatar';
+import { useStreamingText, type StreamingTexts } from '../../core/realtime/streamingTexts';
 import {
   ActivityStream,
   BrowserCapture,
@@ -26,6 +27,8 @@ export interface ReportTarget {
 
 export interface MessageItemProps {
   shown: ShownMessage;
+  /** Where a streaming answer's newest text is. */
+  texts?: StreamingTexts;
   agentRoom: boolean;
   conversationId: string;
   events: readonly ActivityEvent[] | undefined;
@@ -54,6 +57,7 @@ function Dots() {
 
 function MessageItemView(props: MessageItemProps) {
   const { shown, agentRoom, events = NO_EVENTS, frame, stopping, statusText } = props;
+  const content = useStreamingText(props.texts, shown.id, shown.content);
   // A live event extends the last split instead of reading every event again.
   const [splitter] = useState(liveKnowledgeSplitter);
   const { rest, used } = useMemo(() => splitter(events), [splitter, events]);
@@ -70,7 +74,7 @@ function MessageItemView(props: MessageItemProps) {
   const marker = { 'data-message-id': shown.id } as const;
 
   if (agentRoom) {
-    if (shown.agentSide && live && shown.content === '') {
+    if (shown.agentSide && live && content === '') {
       return (
         <div className={styles.doc} {...marker}>
           {knowledge}
@@ -85,10 +89,10 @@ function MessageItemView(props: MessageItemProps) {
     if (shown.agentSide) {
       return (
         <div className={styles.doc} {...marker} data-agent-message>
-          {!live && shown.content !== '' && <CopyButton text={shown.content} className={styles.copy} />}
+          {!live && content !== '' && <CopyButton text={content} className={styles.copy} />}
           {activity}
           <div data-message-text>
-            <MarkdownView text={shown.content} streaming={live} onNavigate={props.onNavigate} />
+            <MarkdownView text={content} streaming={live} onNavigate={props.onNavigate} />
           </div>
           {live && <span className={styles.caret} aria-hidden />}
           {knowledge}
@@ -97,12 +101,12 @@ function MessageItemView(props: MessageItemProps) {
     }
     return (
       <div className={styles.command} {...marker} data-command-id={shown.id}>
-        {shown.content !== '' && <CopyButton text={shown.content} className={styles.copy} />}
-        {isLongText(shown.content) ? (
-          <LongTextBlock text={shown.content} open={props.holdsFindMatch} />
+        {content !== '' && <CopyButton text={content} className={styles.copy} />}
+        {isLongText(content) ? (
+          <LongTextBlock text={content} open={props.holdsFindMatch} />
         ) : (
           <div className={styles.quote} data-message-text>
-            {shown.content}
+            {content}
           </div>
         )}
         <div className={styles.meta}>{shown.time}</div>
@@ -111,7 +115,7 @@ function MessageItemView(props: MessageItemProps) {
   }
 
   if (shown.isAI) {
-    const writing = live && shown.content === '';
+    const writing = live && content === '';
     return (
       <div className={styles.bubbleRow} {...marker} data-agent-message>
         <VaneAvatar size={32} />
@@ -129,13 +133,13 @@ function MessageItemView(props: MessageItemProps) {
               <div className={`${styles.bubble} ${styles.bubbleMarkdown} ${styles.plainEmphasis}`}>
                 {activity}
                 <div data-message-text>
-                  <MarkdownView text={shown.content} streaming={live} onNavigate={props.onNavigate} />
+                  <MarkdownView text={content} streaming={live} onNavigate={props.onNavigate} />
                 </div>
                 {live && <span className={styles.caret} aria-hidden />}
               </div>
               <div className={styles.meta}>
                 <span>{shown.time}</span>
-                {live ? <span>입력 중...</span> : <CopyButton text={shown.content} className={styles.copyInline} />}
+                {live ? <span>입력 중...</span> : <CopyButton text={content} className={styles.copyInline} />}
               </div>
             </>
           )}
@@ -156,12 +160,12 @@ function MessageItemView(props: MessageItemProps) {
       <div className={`${styles.bubbleCol} ${own ? styles.bubbleColOwn : ''}`}>
         {!own && shown.senderName && <bdi className={styles.sender}>{shown.senderName}</bdi>}
         <div className={`${styles.bubble} ${own ? styles.bubbleOwn : ''}`} data-message-text>
-          {shown.content}
+          {content}
         </div>
         <div className={styles.meta}>
           <span>{shown.time}</span>
           {own && shown.message.isRead === true && <CheckCheck size={13} aria-label="읽음" />}
-          <CopyButton text={shown.content} className={styles.copyInline} />
+          <CopyButton text={content} className={styles.copyInline} />
           {!own && props.onReport && senderId && (
             <button
               type="button"
@@ -173,7 +177,7 @@ function MessageItemView(props: MessageItemProps) {
                   userId: senderId,
                   userName: shown.senderName,
                   messageId: shown.id,
-                  messageContent: shown.content,
+                  messageContent: content,
                   conversationId: props.conversationId,
                 })
               }

@@ -4,6 +4,7 @@ import { ESTIMATED_ROW, useRowWindow } from '../../core/lib';
 import { MonitorCards } from '../../core/realtime/MonitorCards';
 import type { MonitorEvent } from '../../core/realtime/useVaneMonitoring';
 import type { ProposalDecision } from '../../core/realtime/useVaneMonitoring';
+import type { StreamingTexts } from '../../core/realtime/streamingTexts';
 import { ALL_ANSWERS, type RoomActivity } from '../activity';
 import { clearMatches, FindLayer, occurrenceRanges, paintMatches, scrollRangeIntoView, type FindTarget } from '../find';
 import { MessageItem, type ReportTarget } from './MessageItem';
@@ -25,6 +26,8 @@ export interface TimelineProps {
   conversationId: string;
   agentRoom: boolean;
   shown: readonly ShownMessage[];
+  /** Texts of streaming answers ahead of `shown`: their rows read them. */
+  streamingTexts?: StreamingTexts;
   isLoadingHistory: boolean;
   activity: Pick<RoomActivity, 'byMessage' | 'frames' | 'stopping'>;
   respondingId: string | null;
@@ -295,6 +298,7 @@ export function Timeline(props: TimelineProps) {
             <div key={s.id} ref={rowRef(s.id)} data-row-key={s.id} className={styles.item}>
               <MessageItem
                 shown={s}
+                texts={props.streamingTexts}
                 agentRoom={agentRoom}
                 conversationId={conversationId}
                 events={activity.byMessage.get(s.id)}

@@ -1,3 +1,4 @@
+import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderHook, type Rendered } from '../testing/renderHook';
 import { deferred, startSignedIn, stopSignedIn, type Answer, type TestServer } from '../testing/testServer';
@@ -68,6 +69,52 @@ describe('useMessages', () => {
     const [m1, , m3] = rendered.current.messages;
     expect(m1).toMatchObject({ content: '고친 내용', isProgress: false });
     expect(m3).toMatchObject({ isAI: true, isProgress: true });
+  });
+
+  it('keeps a streaming answer’s growing text beside the list, which takes it at each change of state, for find and from history', async () => {
+    server.route('GET', HISTORY, { body: [message('m1')] });
+    rendered = await openRoom();
+    await connected();
+    await vi.waitFor(() => expect(ids()).toEqual(['m1']));
+    const listed = () => rendered!.current.messages.find((m) => m.id === 'a1');
+    const kept = () => rendered!.current.streamingTexts.get('a1');
+    const seen: string[] = [];
+    const stop = rendered.current.streamingTexts.subscribe('a1', () => seen.push(kept() ?? ''));
+
+    emit('new_message', message('a1', { senderId: 'ai-vane', content: '', isProgress: true }));
+    // The first text changes what the row draws (the status line gives way): it goes to the list.
+    emit('update_message', { id: 'a1', content: '첫', isProgress: true });
+    await vi.waitFor(() => expect(listed()?.content).toBe('첫'));
+    const list = rendered.current.messages;
+    emit('update_message', { id: 'a1', content: '첫 문장', isProgress: true });
+    await vi.waitFor(() => expect(kept()).toBe('첫 문장'));
+    expect(rendered.current.messages).toBe(list);
+
+    // Find reads the list: asked for whole texts, the list takes the kept one, then every update.
+    await act(async () => rendered!.current.holdWholeTexts(true));
+    await vi.waitFor(() => expect(listed()?.content).toBe('첫 문장'));
+    emit('update_message', { id: 'a1', content: '첫 문장 둘', isProgress: true });
+    await vi.waitFor(() => expect(listed()?.content).toBe('첫 문장 둘'));
+    expect(kept()).toBe('첫 문장 둘');
+    await act(async () => rendered!.current.holdWholeTexts(false));
+
+    emit('update_message', { id: 'a1', content: '첫 문장 둘 셋', isProgress: true });
+    await vi.waitFor(() => expect(kept()).toBe('첫 문장 둘 셋'));
+    expect(listed()?.content).toBe('첫 문장 둘');
+    // The finish goes to the list, and the kept text stays the newest.
+    emit('update_message', { id: 'a1', content: '끝난 답', isProgress: false });
+    await vi.waitFor(() => expect(listed()).toMatchObject({ content: '끝난 답', isProgress: false }));
+    expect(kept()).toBe('끝난 답');
+
+    // A history answer is newer than anything kept: its text replaces it.
+    server.route('GET', HISTORY, {
+      body: [message('m1'), message('a1', { senderId: 'ai-vane', content: '고쳐진 답', isProgress: false })],
+    });
+    await rendered.rerender({ room: 'r1', reloadKey: 1 });
+    await vi.waitFor(() => expect(listed()?.content).toBe('고쳐진 답'));
+    expect(kept()).toBe('고쳐진 답');
+    expect(seen).toEqual(['첫 문장', '첫 문장 둘', '첫 문장 둘 셋', '끝난 답', '고쳐진 답']);
+    stop();
   });
 
   it('keeps one copy of a known id, accepts a message without room and ignores other rooms', async () => {

@@ -8,6 +8,7 @@ import { whenConnected } from './connection';
 import { useReconnected } from './useReconnected';
 import { asRecord, isAbort, useLatestGuard } from '../lib';
 import { useChatStore } from '../stores/useChatStore';
+import { StreamingTexts } from './streamingTexts';
 
 // How long a send waits for a connection that is coming back.
 const SEND_WAIT_MS = 5000;
@@ -19,10 +20,27 @@ interface RoomList {
   list: ChatMessage[];
 }
 
+/** An update that only grows the text of an answer the list already shows streaming. */
+function growsOnly(list: readonly ChatMessage[], update: LiveUpdate): boolean {
+  if (update.kind !== 'update' || update.isProgress !== true) return false;
+  if (typeof update.content !== 'string' || update.content === '') return false;
+  for (let i = list.length - 1; i >= 0; i -= 1) {
+    if (list[i].id !== update.id) continue;
+    return list[i].isProgress === true && typeof list[i].content === 'string' && list[i].content !== '';
+  }
+  return false;
+}
+
 /**
  * The open room's messages: the history, kept live by the connection. Live
  * updates that arrive while a history request is outstanding are applied at
  * once and again on top of the answer, so none is lost or doubled.
+ *
+ * An update that only grows a streaming answer's text goes to `streamingTexts`, not to
+ * `messages`, unless every text is wanted in the list (`holdWholeTexts`, while find is open):
+ * a row reads its text there first (`useStreamingText`). The list takes the newest text at
+ * every other update of the message (its first text, its finish), when whole texts are asked
+ * for, and from every history answer.
  */
 export function useMessages(conversationId: string | null | undefined, reloadKey = 0) {
   const room = conversationId || null;
@@ -43,6 +61,30 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
   useLayoutEffect(() => {
     current.current = messages;
   });
+  // Each room its own texts: a switch drops the last room's.
+  const [streaming, setStreaming] = useState(() => ({ room, texts: new StreamingTexts() }));
+  if (streaming.room !== room) setStreaming({ room, texts: new StreamingTexts() });
+  const texts = streaming.texts;
+  const whole = useRef(false);
+  /** While on, every update goes to the list; turning it on brings the list up to the kept texts. */
+  const holdWholeTexts = useCallback(
+    (on: boolean) => {
+      whole.current = on;
+      if (!on) return;
+      setState((s) => {
+        if (s.room !== room) return s;
+        const updates: LiveUpdate[] = [];
+        for (const [id, content] of texts.entries()) {
+          const message = s.list.findLast((m) => m.id === id);
+          if (message && message.content !== content) {
+            updates.push({ kind: 'update', id, content, isProgress: message.isProgress });
+          }
+        }
+        return updates.length === 0 ? s : { room, list: applyUpdates(s.list, updates) };
+      });
+    },
+    [texts, room],
+  );
 
   // How many of the latest messages to load: grows only when the user asks for older ones, per room.
   const [depth, setDepth] = useState({ room, limit: HISTORY_LIMIT });
@@ -68,6 +110,7 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
         if (!history) throw new TypeError('history answer is not a list');
         setFull(Array.isArray(answer) && answer.length >= limit ? loadKey : null);
         const merged = applyUpdates(history, buffer.current?.room === room ? buffer.current.updates : []);
+        texts.reset(merged);
         setState({ room, list: merged });
         // Reading a room's messages marks it read at the service: the list takes its new counts.
         useChatStore.getState().refreshConversationsSoon();
@@ -82,12 +125,19 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
         setFinishedLoad(loadKey);
       });
     return () => guard.cancel();
-  }, [room, loadKey, limit, guard]);
+  }, [room, loadKey, limit, guard, texts]);
 
   useEffect(() => {
     if (!isConnected || !room) return;
     const apply = (update: LiveUpdate) => {
-      if (buffer.current?.room === room) buffer.current.updates.push(update);
+      const loading = buffer.current?.room === room;
+      if (loading) buffer.current?.updates.push(update);
+      if (update.kind === 'update' && typeof update.content === 'string') {
+        const lazy = !loading && !whole.current && growsOnly(current.current, update);
+        // A kept text stays the newest, whichever way this one goes.
+        if (lazy || texts.has(update.id)) texts.set(update.id, update.content);
+        if (lazy) return;
+      }
       setState((s) => ({ room, list: applyUpdate(s.room === room ? s.list : [], update) }));
     };
     const onNew = (payload: unknown) => {
@@ -116,7 +166,7 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
       socket.off('update_message', onUpdate);
       socket.off('room:working', onWorking);
     };
-  }, [socket, isConnected, room, requestReload]);
+  }, [socket, isConnected, room, requestReload, texts]);
 
   // After a dropped connection the room may have missed messages: reload on the next connect.
   useReconnected(() => {
@@ -152,5 +202,15 @@ export function useMessages(conversationId: string | null | undefined, reloadKey
     setDepth((d) => ({ room, limit: (d.room === room ? d.limit : HISTORY_LIMIT) + OLDER_STEP }));
   }, [room]);
 
-  return { messages, sendMessage, isSending, isConnected, isLoadingHistory, hasOlder, loadOlder };
+  return {
+    messages,
+    streamingTexts: texts,
+    holdWholeTexts,
+    sendMessage,
+    isSending,
+    isConnected,
+    isLoadingHistory,
+    hasOlder,
+    loadOlder,
+  };
 }

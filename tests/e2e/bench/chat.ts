@@ -7,7 +7,7 @@
 //   (g) the interface bundle's gzip size: every file, and what the login loads
 //   (t) typing while an answer streams in a room of 10,000 messages: keypress to the character painted (Latin and Hangul)
 //   (s) switching between rooms of a 1,000-room list: click to the room's latest message painted
-//   (a) a 128 KB answer streamed in 200 flushes: main-thread time per flush, long tasks
+//   (a) a 128 KB answer streamed in 200 flushes into a room of 10,000 messages: main-thread time per flush, long tasks
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -39,8 +39,10 @@ const line = (name: string, figure: string, aim: string) =>
 const sleep = (t: number) => new Promise((r) => setTimeout(r, t));
 
 // Times every real-time message the page receives: from the start of its
-// handler until a task posted right after it runs, which comes after the
-// render the handler scheduled. Only messages naming `event` are kept.
+// handler until a task posted right after it runs. In Chromium that task runs
+// before the render the handler scheduled (a task of its own, posted later):
+// the figure is the message's own task, its decoding and its handler.
+// Only messages naming `event` are kept.
 const probeScript = () => {
   const w = window as unknown as { __costs: Record<string, number[]> };
   w.__costs = {};
@@ -170,6 +172,23 @@ function history(room: string, count: number, now: number): Record<string, unkno
       isProgress: false,
     };
   });
+}
+
+/** Milliseconds of tasks run on the busiest renderer main thread of a trace of the `toplevel` category. */
+function mainThreadBusy(trace: Buffer): number {
+  type TraceEvent = { name: string; ph: string; pid: number; tid: number; dur?: number; args?: { name?: string } };
+  const events = (JSON.parse(trace.toString('utf8')) as { traceEvents: TraceEvent[] }).traceEvents;
+  const mains = new Set(
+    events.filter((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`),
+  );
+  const busy = new Map<string, number>();
+  for (const e of events) {
+    const thread = `${e.pid}:${e.tid}`;
+    if (e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && mains.has(thread)) {
+      busy.set(thread, (busy.get(thread) ?? 0) + (e.dur ?? 0) / 1000);
+    }
+  }
+  return Math.max(0, ...busy.values());
 }
 
 async function signIn(service: Awaited<ReturnType<typeof startDevService>>): Promise<string> {
@@ -634,11 +653,16 @@ async function main() {
       await context.close();
     }
 
-    // (a) a 128 KB answer streamed in 200 flushes into an open room.
+    // (a) a 128 KB answer streamed in 200 flushes into an open room of 10,000 messages.
     if (ONLY.has('a')) {
+      const bigHistory = JSON.stringify(history('c-dal', 10_000, now));
       const { context, page } = await signedInPage(browser, service, { selectedChatId: 'c-dal' });
+      await page.route(/\/api\/conversations\/c-dal\/messages/, (route) =>
+        route.fulfill({ status: 200, contentType: 'application/json', body: bigHistory }),
+      );
       await page.goto(`${service.url}/`);
       await waitConnected(page);
+      await page.locator('[data-message-id="c-dal-m9999"]').waitFor({ timeout: 30_000 });
       await joinedRoom('c-dal');
       await page.evaluate(() => {
         const w = window as unknown as { __long: number[] };
@@ -650,7 +674,10 @@ async function main() {
       const profiler = process.env.BENCH_PROFILE ? await context.newCDPSession(page) : null;
       await profiler?.send('Profiler.enable');
       await profiler?.send('Profiler.start');
+      // Every task of the page's main thread meanwhile: the renders, layouts and paints the flushes cause too.
+      if (!profiler) await browser.startTracing(page, { categories: ['toplevel'] });
       await streamInto('c-dal', 'bench-stream', 128 * 1024, 200, 50);
+      const busy = profiler ? NaN : mainThreadBusy(await browser.stopTracing());
       if (profiler) {
         const { profile } = await profiler.send('Profiler.stop');
         fs.writeFileSync(`${process.env.BENCH_PROFILE}.stream.cpuprofile`, JSON.stringify(profile));
@@ -665,6 +692,11 @@ async function main() {
         `(a) 128 KB answer in 200 flushes, main thread per flush (${costs.length}): median, p95`,
         `${ms(pct(costs, 0.5))}, ${ms(pct(costs, 0.95))}`,
         'p95 ≤ 1 ms',
+      ]);
+      results.push([
+        '(a) main thread busy while it streamed, per flush (all tasks)',
+        ms(busy / 200),
+        'none: where the time goes',
       ]);
       results.push([
         '(a) longest task while it streamed',
