@@ -15,6 +15,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { chromium, type Page } from 'playwright-core';
 import { startDevService } from '../../../devservice/src/index.ts';
+import { answerText } from '../lib/answer_text.ts';
 import { repoRoot } from '../lib/app.ts';
 
 const EVENTS = Number(process.env.BENCH_EVENTS ?? 3000);
@@ -108,20 +109,6 @@ function chromiumPath(): string {
 function lastMessage(i: number): string {
   const size = 2000 + ((i * 7919) % 18000);
   return `## 보고 ${i}\n\n${'- 항목 **굵게** `코드` [링크](https://ex.test/a_b) '.repeat(Math.ceil(size / 48)).slice(0, size)}`;
-}
-
-/** An agent answer of about `size` characters: headings, lists, a table, quotes and code. */
-function streamedAnswerText(size: number): string {
-  const parts = [
-    '## 변경 요약\n\n이번 작업에서는 **로그인 흐름**을 정리하고 *재시도* 로직을 추가했어요. [문서](https://ex.test/doc)\n\n',
-    '- `auth.ts`: 토큰 갱신을 한 곳으로 모았어요\n- `api.ts`: 실패한 요청은 **최대 3번** 다시 보내요\n\n',
-    '```ts\nexport async function refresh(token: string): Promise<Session> {\n  const res = await fetch(`/api/refresh`);\n  return (await res.json()) as Session;\n}\n```\n\n',
-    '| 항목 | 이전 | 이후 |\n|---|---:|---:|\n| 평균 응답 | 320 ms | 180 ms |\n\n',
-    '> 참고: 서버 쪽 변경은 없어요.\n\n',
-  ];
-  let text = '';
-  for (let k = 0; text.length < size; k++) text += parts[k % parts.length];
-  return text.slice(0, size);
 }
 
 function benchRooms(now: number): Record<string, unknown>[] {
@@ -240,7 +227,7 @@ async function main() {
   };
   // An agent answer of `size` characters arriving in `flushes` updates, one every `everyMs`, as the service sends it.
   const streamInto = async (room: string, id: string, size: number, flushes: number, everyMs: number) => {
-    const text = streamedAnswerText(size);
+    const text = answerText(size);
     service.hooks.emitToRoom(room, 'new_message', {
       id,
       conversationId: room,

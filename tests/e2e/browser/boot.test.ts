@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import type { Page, Route } from 'playwright-core';
 import { startHarness, type Harness } from './harness.ts';
+import { accessToken } from '../lib/sign_in.ts';
 
 // The document paints the interface's first screen itself; the script then takes over. Each test holds the
 // script back, looks at what the document alone shows, lets it go and looks again.
@@ -11,12 +12,7 @@ let token: string;
 
 before(async () => {
   h = await startHarness();
-  const answer = await fetch(`${h.service.apiUrl}auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email: h.service.demo.email, password: h.service.demo.password }),
-  });
-  token = ((await answer.json()) as { accessToken: string }).accessToken;
+  token = await accessToken(h.service);
 });
 
 after(async () => {

@@ -4,6 +4,7 @@ import type { AddressInfo } from 'node:net';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
 import { localStorageOf, startHarness, tokenRenewed, type Harness, type OpenOptions } from './harness.ts';
+import { accessToken } from '../lib/sign_in.ts';
 
 let h: Harness;
 let token: string;
@@ -18,12 +19,7 @@ after(async () => {
 
 beforeEach(async () => {
   h.service.hooks.reset();
-  const answer = await fetch(`${h.service.apiUrl}auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email: h.service.demo.email, password: h.service.demo.password }),
-  });
-  token = ((await answer.json()) as { accessToken: string }).accessToken;
+  token = await accessToken(h.service);
 });
 
 async function signedIn(storage: Record<string, string> = {}, options: OpenOptions = {}): Promise<Page> {

@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
 import { localStorageOf, startHarness, tokenRenewed, type Harness } from './harness.ts';
+import { accessToken } from '../lib/sign_in.ts';
 
 let h: Harness;
 
@@ -19,12 +20,7 @@ beforeEach(() => {
 });
 
 async function tokenFor(email: string): Promise<string> {
-  const answer = await fetch(`${h.service.apiUrl}auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email, password: h.service.demo.password }),
-  });
-  return ((await answer.json()) as { accessToken: string }).accessToken;
+  return accessToken(h.service, email);
 }
 
 async function signedIn(email = h.service.demo.email, storage: Record<string, string> = {}): Promise<Page> {

@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
 import { backgroundOf, localStorageOf, startHarness, tokenRenewed, type Harness } from './harness.ts';
+import { accessToken } from '../lib/sign_in.ts';
 
 let h: Harness;
 let token: string;
@@ -16,12 +17,7 @@ after(async () => {
 
 beforeEach(async () => {
   h.service.hooks.reset();
-  const answer = await fetch(`${h.service.apiUrl}auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email: h.service.demo.email, password: h.service.demo.password }),
-  });
-  token = ((await answer.json()) as { accessToken: string }).accessToken;
+  token = await accessToken(h.service);
 });
 
 const LIGHT_PAPER = 'rgb(251, 251, 252)';

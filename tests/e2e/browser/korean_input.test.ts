@@ -13,6 +13,7 @@ import {
 } from '../lib/korean_input.ts';
 import { requireDisplay } from '../lib/x11.ts';
 import { startHarness, tokenRenewed, type Harness } from './harness.ts';
+import { accessToken } from '../lib/sign_in.ts';
 
 const skip =
   requireDisplay() ?? (InputMethod.available() ? undefined : 'ibus, ibus-hangul or xdotool is not installed');
@@ -26,12 +27,7 @@ describe('Korean input with a real input method (Chromium)', { skip }, () => {
   before(async () => {
     im = await InputMethod.start();
     h = await startHarness({ headed: true, env: im.env, browserArgs: ['--ozone-platform=x11', '--gtk-version=3'] });
-    const login = await fetch(`${h.service.apiUrl}auth/login`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ email: h.service.demo.email, password: h.service.demo.password }),
-    });
-    const token = ((await login.json()) as { accessToken: string }).accessToken;
+    const token = await accessToken(h.service);
     page = await h.open({ apiUrl: h.service.apiUrl, authToken: token, selectedChatId: 'c-team' });
     await page.bringToFront();
     await page.locator('[data-room-row]').first().waitFor();

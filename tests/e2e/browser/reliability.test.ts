@@ -3,6 +3,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
 import { startHarness, tokenRenewed, type Harness, type OpenOptions } from './harness.ts';
 import { startOutage, type Outage } from './outage.ts';
+import { accessToken } from '../lib/sign_in.ts';
 
 // The app against a service that goes away and comes back: a relay in front of
 // the stand-in takes it away (refused connections, or connections that go
@@ -22,12 +23,7 @@ after(async () => {
 });
 
 async function signIn(): Promise<string> {
-  const answer = await fetch(`${h.service.apiUrl}auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email: h.service.demo.email, password: h.service.demo.password }),
-  });
-  return ((await answer.json()) as { accessToken: string }).accessToken;
+  return accessToken(h.service);
 }
 
 beforeEach(async () => {

@@ -3,6 +3,7 @@
 // sizes. The screen tour (pictures) and the accessibility and layout test share it.
 import type { Page } from 'playwright-core';
 import type { Harness } from './harness.ts';
+import { accessToken } from '../lib/sign_in.ts';
 
 export type Theme = 'light' | 'dark';
 export interface Size {
@@ -417,12 +418,7 @@ export interface Visit {
 }
 
 async function signInToken(h: Harness): Promise<string> {
-  const answer = await fetch(`${h.service.apiUrl}auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email: h.service.demo.email, password: h.service.demo.password }),
-  });
-  return ((await answer.json()) as { accessToken: string }).accessToken;
+  return accessToken(h.service);
 }
 
 /** Lets a resize or a theme change reach the screen: two frames and no running transitions. */

@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Page } from 'playwright-core';
 import { closedPort, localStorageOf, startHarness, type Harness, type OpenOptions } from './harness.ts';
+import { accessToken } from '../lib/sign_in.ts';
 
 let h: Harness;
 /** The page's token (the app renews it at start) and a second sign-in for checking the service. */
@@ -27,12 +28,7 @@ async function api(method: string, path: string, body?: unknown): Promise<{ stat
 }
 
 async function signIn(): Promise<string> {
-  const login = await fetch(`${h.service.apiUrl}auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ email: h.service.demo.email, password: h.service.demo.password }),
-  });
-  return ((await login.json()) as { accessToken: string }).accessToken;
+  return accessToken(h.service);
 }
 
 beforeEach(async () => {

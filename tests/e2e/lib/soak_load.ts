@@ -2,6 +2,8 @@
 // rooms to switch between and streamed answers with activity steps, sent through the
 // development service's test hooks.
 import type { DevService } from '../../../devservice/src/index.ts';
+import { answerText } from './answer_text.ts';
+import { accessToken } from './sign_in.ts';
 
 export interface SoakRoom {
   id: string;
@@ -15,36 +17,17 @@ export async function createSoakRooms(
   service: DevService,
   count: number,
 ): Promise<{ token: string; rooms: SoakRoom[] }> {
-  const login = (await (
-    await fetch(`${service.apiUrl}auth/login`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ email: service.demo.email, password: service.demo.password }),
-    })
-  ).json()) as { accessToken: string };
+  const token = await accessToken(service);
   const rooms: SoakRoom[] = [];
   for (let i = 0; i < count; i++) {
     const created = await fetch(`${service.apiUrl}conversations`, {
       method: 'POST',
-      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${login.accessToken}` },
+      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
       body: JSON.stringify({ type: 'CHAT', title: `소크 방 ${String(i).padStart(3, '0')}`, memberIds: [] }),
     });
     rooms.push((await created.json()) as SoakRoom);
   }
-  return { token: login.accessToken, rooms };
-}
-
-function answerText(size: number, seed: number): string {
-  const parts = [
-    `## 결과 ${seed}\n\n이번 작업은 **정리**와 *확인*이에요. [문서](https://ex.test/d/${seed})\n\n`,
-    '- `auth.ts`: 토큰 갱신을 모았어요\n- `api.ts`: 실패한 요청을 **다시** 보내요\n\n',
-    '```ts\nexport function retry(n: number): number {\n  return n > 0 ? retry(n - 1) : 0; // 끝\n}\n```\n\n',
-    '| 항목 | 이전 | 이후 |\n|---|---:|---:|\n| 응답 | 320 ms | 180 ms |\n\n',
-    '> 참고: 배포 전에 테스트를 한 번 더 돌려요.\n\n',
-  ];
-  let text = '';
-  for (let k = 0; text.length < size; k++) text += parts[k % parts.length];
-  return text.slice(0, size);
+  return { token, rooms };
 }
 
 /**
@@ -60,7 +43,8 @@ export async function streamSoakAnswer(
 ): Promise<void> {
   const id = `soak-${index}`;
   const size = 2048 + Math.round((((index * 7919) % 1000) / 1000) ** 3 * (128 - 2) * 1024);
-  const text = answerText(size, index);
+  // Each answer its own text, as answers are.
+  const text = `## 결과 ${index}\n\n${answerText(size)}`.slice(0, size);
   service.hooks.emitToRoom(room, 'new_message', {
     id,
     conversationId: room,
