@@ -3,10 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "capture_fakes.hpp"
-#include "fakes.hpp"
-#include "main/dispatcher.hpp"
-#include "main/host_commands.hpp"
+#include "command_harness.hpp"
 #include "main/notification_commands.hpp"
 #include "platform/notice_text.hpp"
 
@@ -82,19 +79,9 @@ TEST(NoticeSlots, ForgetTheOldestIdleTags) {
   EXPECT_EQ(slots.tag_of(NoticeSlots::kMaxTags + 5), "r" + std::to_string(NoticeSlots::kMaxTags + 4));
 }
 
-struct NotificationHarness {
-  testing::FakeEnvironment env;
-  testing::RecordingLauncher launcher;
-  testing::FakeHost host;
-  HostServices services = host.services(env, launcher);
-  CommandTable table = build_command_table(services);
-
-  Outcome call(const std::string& name, const Json& args) {
-    const auto* command = table.find(name);
-    EXPECT_NE(command, nullptr) << name;
-    EXPECT_EQ(command->runs_on, RunsOn::MainThread) << name;
-    return run_guarded(*command, args);
-  }
+// The notification commands run on the main thread, beside the window.
+struct NotificationHarness : testing::CommandHarness {
+  NotificationHarness() : CommandHarness(RunsOn::MainThread) {}
 };
 
 TEST(NotificationCommands, ShowSetTheBadgeAndReportAClickAfterBringingTheWindowBack) {

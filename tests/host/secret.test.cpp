@@ -11,10 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "capture_fakes.hpp"
-#include "fakes.hpp"
-#include "main/dispatcher.hpp"
-#include "main/host_commands.hpp"
+#include "command_harness.hpp"
 #include "main/secret_commands.hpp"
 #include "platform/libsecret/secret_store.libsecret.hpp"
 
@@ -23,19 +20,9 @@ extern char** environ;
 namespace orvane {
 namespace {
 
-struct SecretHarness {
-  testing::FakeEnvironment env;
-  testing::RecordingLauncher launcher;
-  testing::FakeHost host;
-  HostServices services = host.services(env, launcher);
-  CommandTable table = build_command_table(services);
-
-  Outcome call(const std::string& name, const Json& args) {
-    const auto* command = table.find(name);
-    EXPECT_NE(command, nullptr) << name;
-    EXPECT_EQ(command->runs_on, RunsOn::Worker) << name;
-    return run_guarded(*command, args);
-  }
+// The key-store commands run on workers: the store may wait on the session bus.
+struct SecretHarness : testing::CommandHarness {
+  SecretHarness() : CommandHarness(RunsOn::Worker) {}
 };
 
 TEST(SecretCommands, KeepReplaceReadAndDeletePerUser) {
