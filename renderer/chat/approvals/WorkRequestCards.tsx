@@ -20,6 +20,8 @@ export const WORK_REQUEST_EVENT = 'work_request:new';
 
 /** Height of a screen's bottom action row (a task's approve button, a form's save) kept free. */
 const CLEAR_OF_BOTTOM_ROW = 88;
+/** The title strip (36 px) and a room's header (58 px) kept free above the stack, with a gap. */
+const CLEAR_OF_TOP = 104;
 
 /** Teammates' requests to run an action with the user's agent, bottom right. */
 export function WorkRequestCards() {
@@ -97,7 +99,8 @@ export function WorkRequestCards() {
   const place = {
     right: insets.right + 16,
     bottom,
-    maxHeight: `calc(100vh - 52px - ${bottom})`,
+    // Below the title strip and a room's header (its buttons stay reachable); the cards scroll within.
+    maxHeight: `calc(100vh - ${CLEAR_OF_TOP}px - ${bottom})`,
     width: `min(384px, calc(100vw - ${insets.right + 96}px))`,
   };
   if (list.length === 0) return null;
